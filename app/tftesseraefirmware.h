@@ -1,0 +1,83 @@
+#pragma once
+
+#include "localizedwindow.h"
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class QFrame;
+class QAbstractButton;
+class TFNew_Project;
+class TFOpenConf;
+
+// The main window: the numbered steps, the active configuration, and the program-wide state's owner.
+class TFTesseraeFirmWare : public QWidget, public LocalizedWindow
+{
+    Q_OBJECT
+
+public:
+    // What a button opens; returns true when the window it showed was confirmed.
+    using StepAction = std::function<bool()>;
+
+    explicit TFTesseraeFirmWare(QWidget *parent = nullptr);
+
+    // Start-up: folders, settings file, text table, last configuration.
+    void FormCreate();
+
+    void Set_Lang() override;
+    void Save_Setting();
+    void Create_New_Project();
+    void Open_Project();
+    // Calls Set_Lang of every window of the program.
+    void Change_Language();
+
+    // The one click handler of every button of the window.
+    void Btn_Click(QObject *button);
+
+    // The configuration dialogs, created after this window.
+    void setConfigurationDialogs(TFNew_Project *newProject, TFOpenConf *openConf);
+
+    // The windows of later steps are reached through actions, so this window needs none of them.
+    void setStepAction(const QString &buttonName, StepAction action);
+    void setChangeLanguageAction(std::function<void()> action) { m_changeLanguage = std::move(action); }
+    void setVersionCheckAction(std::function<void()> action) { m_versionCheck = std::move(action); }
+
+    // Starts or stops the version-check timer as the options say.
+    void updateTimerState();
+    QTimer *Timer_Update() const { return m_timerUpdate; }
+    QLabel *LL_Update() const { return m_llUpdate; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void setConfigurationLabels();
+    void connectButton(QAbstractButton *button);
+
+    QLabel *m_lSwCode = nullptr;
+    QLabel *m_lSwDesc = nullptr;
+    QLabel *m_llUpdate = nullptr;
+    QLabel *m_lBegin = nullptr;
+    QLabel *m_lNameConf = nullptr;
+    QLabel *m_lNameConfL2 = nullptr;
+    QLabel *m_lDorvik = nullptr;
+    QList<QLabel *> m_stepLabels; // L_Step_1 .. L_Step_8
+    QToolButton *m_btnInfo = nullptr;
+    QToolButton *m_btnOpz = nullptr;
+    QToolButton *m_btnClose = nullptr;
+    QHash<QString, QPushButton *> m_buttons; // step and sibling buttons by name
+    QTimer *m_timerUpdate = nullptr;
+
+    TFNew_Project *m_newProject = nullptr;
+    TFOpenConf *m_openConf = nullptr;
+    QHash<QString, StepAction> m_actions;
+    std::function<void()> m_changeLanguage;
+    std::function<void()> m_versionCheck;
+};

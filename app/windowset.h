@@ -1,0 +1,21 @@
+#pragma once
+
+class TFTesseraeFirmWare;
+class TFNew_Project;
+class TFOpenConf;
+
+// Every window of the program, created once at start in a fixed order (the main window first, since
+// its creation fills the text table the others read) and kept for the whole run.
+struct WindowSet
+{
+    TFTesseraeFirmWare *main = nullptr;
+    TFNew_Project *newProject = nullptr;
+    TFOpenConf *openConf = nullptr;
+
+    // Creates the windows and connects the main window's steps to them.
+    static WindowSet &create();
+    static WindowSet &instance();
+
+    // Set_Lang of every window, in the order a language change refreshes them.
+    void Change_Language();
+};

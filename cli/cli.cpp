@@ -1,0 +1,34 @@
+#include "cli.h"
+
+#include "clijob.h"
+
+namespace {
+
+const CliJob kJobs[] = {
+    {"language", "FILE.lng [--json]", runLanguageJob},
+};
+
+void printUsage()
+{
+    printError(QStringLiteral("usage: cfg4416 [--home DIR] JOB ARGUMENTS (no arguments start the configurator)"));
+    for (const CliJob &job : kJobs)
+        printError(QStringLiteral("  cfg4416 %1 %2").arg(QString::fromLatin1(job.name), QString::fromLatin1(job.usage)));
+}
+
+} // namespace
+
+int runCommandLine(const QStringList &arguments)
+{
+    const QString name = arguments.value(0);
+    if (name == u"--help" || name == u"-h" || name == u"help") {
+        printUsage();
+        return CliExit::Success;
+    }
+    for (const CliJob &job : kJobs) {
+        if (name == QLatin1String(job.name))
+            return job.run(arguments.mid(1));
+    }
+    printError(QStringLiteral("cfg4416: unknown job \"%1\"").arg(name));
+    printUsage();
+    return CliExit::Error;
+}

@@ -1,0 +1,47 @@
+#include "clijob.h"
+
+#include <cstdio>
+
+void printOut(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+void printError(const QString &line)
+{
+    std::fflush(stdout);
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+bool takeFlag(QStringList &arguments, const QString &flag)
+{
+    return arguments.removeAll(flag) > 0;
+}
+
+QString takeOption(QStringList &arguments, const QString &name, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    QString value;
+    const QString withEquals = name + u'=';
+    for (int i = 0; i < arguments.size();) {
+        if (arguments[i] == name) {
+            if (i + 1 >= arguments.size()) {
+                if (ok)
+                    *ok = false;
+                arguments.removeAt(i);
+                continue;
+            }
+            value = arguments[i + 1];
+            arguments.remove(i, 2);
+        } else if (arguments[i].startsWith(withEquals)) {
+            value = arguments[i].mid(withEquals.size());
+            arguments.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    return value;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One headless job of the executable.
+struct CliJob
+{
+    const char *name;
+    const char *usage; // the arguments after the job's name
+    int (*run)(const QStringList &arguments); // arguments after the job's name
+};
+
+// Exit codes shared by every job.
+namespace CliExit {
+constexpr int Success = 0;
+constexpr int CheckFailed = 1;
+constexpr int Error = 2;
+} // namespace CliExit
+
+// Writes one line to standard output / standard error (UTF-8).
+void printOut(const QString &line);
+void printError(const QString &line);
+
+// Removes a flag such as "--json" from arguments; true when it was there.
+bool takeFlag(QStringList &arguments, const QString &flag);
+// Removes "--name VALUE" (or --name=VALUE) from arguments. ok is false when the value is missing.
+QString takeOption(QStringList &arguments, const QString &name, bool *ok = nullptr);
+
+// The jobs, one function each.
+int runLanguageJob(const QStringList &arguments);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QString>
+
+// Every file of the program is written whole or not at all: a failed or interrupted save leaves the
+// previous file as it was. Documents are written without declaration or indentation.
+// On failure returns false and sets error to a text that names the file and the reason.
+bool saveXmlAtomically(const QDomDocument &document, const QString &path, QString *error = nullptr);
+bool saveBytesAtomically(const QByteArray &bytes, const QString &path, QString *error = nullptr);
+
+// Parses a file; on failure returns false with the parser's message (line and column) in error.
+bool loadXmlFile(const QString &path, QDomDocument &document, QString *error = nullptr);
+
+// The root as the program's readers take it: the first top-level element, whatever its name
+// (a declaration or comment before it is passed over).
+QDomElement firstTopLevelElement(const QDomDocument &document);
+
+// The text of parent/name (the first such child), or def when the element is missing.
+QString childText(const QDomElement &parent, const QString &name, const QString &def);
+
+// Only the exact text "1" is true.
+inline bool isFlagOn(const QString &text) { return text == QLatin1String("1"); }
+inline QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// Appends <name>text</name> to parent.
+QDomElement appendTextElement(QDomDocument &document, QDomElement &parent, const QString &name, const QString &text);

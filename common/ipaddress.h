@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+// Splits a dotted IPv4 address into its four trimmed parts (set as far as the split got, also on
+// failure); true only when all four read as integers from 0 to 255.
+bool Split_IP_Address(const QString &text, std::array<QString, 4> &parts);
