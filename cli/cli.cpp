@@ -5,6 +5,7 @@
 namespace {
 
 const CliJob kJobs[] = {
+    {"check", "CONFIG", runCheckJob},
     {"language", "FILE.lng [--json]", runLanguageJob},
 };
 

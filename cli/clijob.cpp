@@ -45,3 +45,23 @@ QString takeOption(QStringList &arguments, const QString &name, bool *ok)
     }
     return value;
 }
+
+#include "appstate.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString resolveConfigFolder(const QString &argument)
+{
+    if (argument.isEmpty()) {
+        printError(QStringLiteral("cfg4416: no configuration named"));
+        return QString();
+    }
+    if (QFileInfo(argument).isDir())
+        return QDir(argument).absolutePath();
+    const QString underProjects = QDir(appState().Dir_Projects).filePath(argument);
+    if (QFileInfo(underProjects).isDir())
+        return QDir(underProjects).absolutePath();
+    printError(QStringLiteral("%1: no such configuration folder (nor under %2)").arg(argument, appState().Dir_Projects));
+    return QString();
+}

@@ -29,3 +29,9 @@ QString takeOption(QStringList &arguments, const QString &name, bool *ok = nullp
 
 // The jobs, one function each.
 int runLanguageJob(const QStringList &arguments);
+
+// The configuration folder a job names: a path to a folder, else a name under the home folder's
+// PROJECTS. Empty (with a message on standard error) when neither exists.
+QString resolveConfigFolder(const QString &argument);
+
+int runCheckJob(const QStringList &arguments);
