@@ -1,0 +1,47 @@
+// Renders every window of the program into PNG files, so a change can be looked at without clicking
+// through the program: screenshots OUTDIR (runs under the offscreen platform).
+#include "appstate.h"
+#include "tfnew_project.h"
+#include "tfopenconf.h"
+#include "tftesseraefirmware.h"
+#include "windowset.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdio>
+
+static void shoot(QWidget *window, const QString &folder, const QString &name)
+{
+    window->show();
+    QApplication::processEvents();
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    window->grab().save(path);
+    window->hide();
+    std::printf("%s\n", qPrintable(path));
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(out);
+    QTemporaryDir home;
+    appState().setHomeFolder(home.path());
+    QDir(home.path()).mkpath(QStringLiteral("PROJECTS/Line 1/bin"));
+    QDir(home.path()).mkpath(QStringLiteral("PROJECTS/Packaging"));
+
+    WindowSet &w = WindowSet::create();
+    shoot(w.main, out, QStringLiteral("main-none"));
+    shoot(w.newProject, out, QStringLiteral("new-project"));
+    shoot(w.openConf, out, QStringLiteral("open-configuration"));
+    appState().Active_Conf_Name = QStringLiteral("Line 1");
+    appState().Active_Conf_Path = appState().Dir_Projects + QDir::separator() + QStringLiteral("Line 1");
+    appState().Set_Files();
+    w.main->Set_Lang();
+    shoot(w.main, out, QStringLiteral("main-active"));
+    return 0;
+}
