@@ -4,6 +4,9 @@
 #include "ipaddress.h"
 #include "nodeidtext.h"
 #include "ansicodec.h"
+#include "decimalnumbers.h"
+
+#include <QLocale>
 
 #include <QTest>
 
@@ -26,6 +29,8 @@ private slots:
     void nodeIdText_data();
     void nodeIdText();
     void ansi();
+    void decimalNumbers_data();
+    void decimalNumbers();
 };
 
 void tst_Conversions::integerReader_data()
@@ -222,6 +227,34 @@ void tst_Conversions::ansi()
     const QString text = QStringLiteral("\u20AC \u00E9 \u0152 \u4E2D");
     QCOMPARE(toAnsi(text), QByteArray("\x80 \xE9 \x8C ?"));
     QCOMPARE(fromAnsi(QByteArray("\x80 \xE9 \x8C")), QStringLiteral("\u20AC \u00E9 \u0152"));
+}
+
+void tst_Conversions::decimalNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("comma-to-dot") << "2,5" << "." << true << 2.5;
+    QTest::newRow("dot-stays") << "2.5" << "." << true << 2.5;
+    QTest::newRow("not-a-number") << "abc" << "." << false << 1.0;
+    QTest::newRow("empty") << "" << "." << false << 1.0;
+}
+
+void tst_Conversions::decimalNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    // The number is read in the user's format; the test fixes it to one with a dot.
+    QLocale::setDefault(QLocale::c());
+    double out = 0;
+    QCOMPARE(Str_To_Float_Sep(text, separator.at(0), out), ok);
+    QCOMPARE(out, value);
+    QCOMPARE(Get_Decimal_Separator(), QChar(u'.'));
+    QVERIFY(Has_No_Dot(QStringLiteral("12")));
+    QVERIFY(!Has_No_Dot(QStringLiteral("1.2")));
 }
 
 QTEST_GUILESS_MAIN(tst_Conversions)
