@@ -223,8 +223,8 @@ void TFSoftOptions::Create_Lang_List()
     const QFileInfoList entries = dir.entryInfoList({QStringLiteral("*") + kLanguageExtension},
                                                     QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     for (const QFileInfo &entry : entries) {
-        // Read-only files are left out of the list, as are folders.
-        if (entry.isFile() && entry.isWritable())
+        // Read-only files (no write permission for their owner) are left out of the list, as are folders.
+        if (entry.isFile() && entry.permissions().testFlag(QFileDevice::WriteOwner))
             SL_Languages << entry.fileName();
     }
     std::sort(SL_Languages.begin(), SL_Languages.end(), [](const QString &a, const QString &b) {
