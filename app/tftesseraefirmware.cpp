@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -82,6 +83,7 @@ constexpr int kTextClose = 14;
 constexpr int kTextProjectNotValid = 18;
 constexpr int kTextNewVersion = 19;
 
+constexpr int kLinkMaxWidth = 516 - 208 - 8; // from LL_Update to Btn_Info
 constexpr int kFirstCheckDelayMs = 60 * 1000;
 constexpr int kCheckPeriodMs = 2 * 60 * 60 * 1000;
 
@@ -257,8 +259,12 @@ void TFTesseraeFirmWare::Set_Lang()
         if (spec.hint >= 0)
             button->setToolTip(textAt(spec.hint));
     }
-    m_llUpdate->setText(VersionCheck::downloadLink(textAt(kTextNewVersion)));
-    m_llUpdate->adjustSize();
+    // A long translation wraps rather than running under the picture buttons.
+    const QString linkText = textAt(kTextNewVersion);
+    const int linkWidth = std::min(m_llUpdate->fontMetrics().horizontalAdvance(linkText) + 2, kLinkMaxWidth);
+    m_llUpdate->setWordWrap(true);
+    m_llUpdate->setText(VersionCheck::downloadLink(linkText));
+    m_llUpdate->resize(linkWidth, m_llUpdate->heightForWidth(linkWidth));
     setConfigurationLabels();
 }
 
