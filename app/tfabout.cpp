@@ -30,8 +30,7 @@ const QString kOk = QStringLiteral("OK");
 
 } // namespace
 
-TFAbout::TFAbout(QWidget *parent)
-    : QDialog(parent)
+TFAbout::TFAbout(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFAbout"));
     setModal(true);
@@ -60,7 +59,7 @@ TFAbout::TFAbout(QWidget *parent)
 
     m_lbButton1 = WindowLook::makeFlatButton(this, "LbButton1", {32, 115, 81, 22});
     m_lbButton1->setStyleSheet(m_lbButton1->styleSheet().replace(QStringLiteral("text-align: left"),
-                                                                  QStringLiteral("text-align: center")));
+                                                                 QStringLiteral("text-align: center")));
     connect(m_lbButton1, &QPushButton::clicked, this, &QDialog::accept);
 
     setWindowTitle(kCaption);
@@ -97,7 +96,10 @@ void TFAbout::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TFAbout::Label4Click() { QDesktopServices::openUrl(QUrl(AppIdentity::MakerHomePage)); }
+void TFAbout::Label4Click()
+{
+    QDesktopServices::openUrl(QUrl(AppIdentity::MakerHomePage));
+}
 
 bool TFAbout::eventFilter(QObject *watched, QEvent *event)
 {

@@ -52,7 +52,10 @@ constexpr int kTextAutoSize = 321;
 
 const QString kLanguageExtension = QStringLiteral(".lng");
 
-QString languageName(const QString &fileName) { return fileName.chopped(kLanguageExtension.size()); }
+QString languageName(const QString &fileName)
+{
+    return fileName.chopped(kLanguageExtension.size());
+}
 
 QWidget *makePage(const char *objectName)
 {
@@ -88,8 +91,7 @@ QPixmap flagPicture(const QString &dirLanguage, const QString &name)
 } // namespace
 
 TFSoftOptions::TFSoftOptions(QWidget *parent)
-    : StepDialog("TFSoftOptions", parent)
-    , m_versionQuery(new VersionQuery(this))
+    : StepDialog("TFSoftOptions", parent), m_versionQuery(new VersionQuery(this))
 {
     m_pcOptions = new QTabWidget(this);
     m_pcOptions->setObjectName(QStringLiteral("PC_Options"));
@@ -121,7 +123,8 @@ QWidget *TFSoftOptions::buildLanguagePage()
         flag->setObjectName(QString::fromLatin1("I_L" + number));
         flag->setGeometry(left, top, kFlagSize, kFlagSize);
         flag->setAlignment(Qt::AlignCenter);
-        QLabel *name = WindowLook::makeLabel(m_tsLanguage, ("L_L" + number).constData(), {left + kFlagSize + 8, top});
+        QLabel *name =
+            WindowLook::makeLabel(m_tsLanguage, ("L_L" + number).constData(), {left + kFlagSize + 8, top});
         name->setFixedSize(kNameWidth, kFlagSize);
         name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         name->setWordWrap(true);
@@ -220,8 +223,9 @@ void TFSoftOptions::Create_Lang_List()
     SL_Languages.clear();
     const QDir dir(appState().Dir_Language);
     // Only the exact extension: the name without it must find the same file again when it is loaded.
-    const QFileInfoList entries = dir.entryInfoList({QStringLiteral("*") + kLanguageExtension},
-                                                    QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    const QFileInfoList entries =
+        dir.entryInfoList({QStringLiteral("*") + kLanguageExtension},
+                          QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     for (const QFileInfo &entry : entries) {
         // Read-only files (no write permission for their owner) are left out of the list, as are folders.
         if (entry.isFile() && entry.permissions().testFlag(QFileDevice::WriteOwner))
@@ -302,10 +306,14 @@ void TFSoftOptions::Update_CheckBox()
 {
     m_cbUpdate->setEnabled(m_cbEnCon->isChecked());
     // Stays off while a check is running, so one runs at a time.
-    m_btnCheckUpdate->setEnabled(m_cbEnCon->isChecked() && m_cbUpdate->isChecked() && !m_versionQuery->isRunning());
+    m_btnCheckUpdate->setEnabled(m_cbEnCon->isChecked() && m_cbUpdate->isChecked() &&
+                                 !m_versionQuery->isRunning());
 }
 
-void TFSoftOptions::CB_En_ConClick() { Update_CheckBox(); }
+void TFSoftOptions::CB_En_ConClick()
+{
+    Update_CheckBox();
+}
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
@@ -341,7 +349,10 @@ void TFSoftOptions::showCheckResult()
     m_llCheckUpdate->show();
 }
 
-void TFSoftOptions::LL_Check_UpdateLinkClick(const QString &link) { QDesktopServices::openUrl(QUrl(link)); }
+void TFSoftOptions::LL_Check_UpdateLinkClick(const QString &link)
+{
+    QDesktopServices::openUrl(QUrl(link));
+}
 
 void TFSoftOptions::Btn_OKClick()
 {
@@ -363,7 +374,8 @@ void TFSoftOptions::setSelectedLanguageLabel()
 
 void TFSoftOptions::setPageLabel(int page, int count)
 {
-    m_lPageLang->setText(textAt(kTextPage) + QString::number(page) + textAt(kTextPageOf) + QString::number(count));
+    m_lPageLang->setText(textAt(kTextPage) + QString::number(page) + textAt(kTextPageOf) +
+                         QString::number(count));
     m_lPageLang->adjustSize();
 }
 

@@ -56,7 +56,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class CheckResult { None, Newer, NotNewer };
+    enum class CheckResult
+    {
+        None,
+        Newer,
+        NotNewer
+    };
 
     QWidget *buildLanguagePage();
     QWidget *buildConnectionPage();

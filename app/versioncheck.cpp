@@ -105,14 +105,18 @@ std::optional<QByteArray> decodeChunked(QByteArrayView data)
     }
 }
 
-bool isSuccess(int status) { return status >= 200 && status <= 299; }
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
 
 } // namespace
 
 int Conv_Version(const QString &Ver_str)
 {
     const qsizetype blank = Ver_str.indexOf(QLatin1Char(' '));
-    const QString version = trimControl(blank < 0 ? QStringView(Ver_str) : QStringView(Ver_str).mid(blank + 1));
+    const QString version =
+        trimControl(blank < 0 ? QStringView(Ver_str) : QStringView(Ver_str).mid(blank + 1));
     if (version.size() < 5)
         return -1;
     // The second character is the point between the major and the minor version.
@@ -137,7 +141,10 @@ QString webHost()
     return overridden.isEmpty() ? AppIdentity::MakerWebHost : overridden;
 }
 
-QString queryPath() { return kQueryPath; }
+QString queryPath()
+{
+    return kQueryPath;
+}
 
 QByteArray buildRequest(const QString &hostHeader)
 {
@@ -160,8 +167,8 @@ QUrl downloadPageUrl()
 
 QString downloadLink(const QString &text)
 {
-    return QStringLiteral("<a href=\"") + downloadPageUrl().toString(QUrl::FullyEncoded) + QStringLiteral("\">") +
-           text.toHtmlEscaped() + QStringLiteral("</a>");
+    return QStringLiteral("<a href=\"") + downloadPageUrl().toString(QUrl::FullyEncoded) +
+           QStringLiteral("\">") + text.toHtmlEscaped() + QStringLiteral("</a>");
 }
 
 QString replyBody(const QByteArray &response)

@@ -7,15 +7,16 @@
 #include <QUrl>
 #include <utility>
 
-VersionQuery::VersionQuery(QObject *parent)
-    : QObject(parent)
-    , m_timeout(new QTimer(this))
+VersionQuery::VersionQuery(QObject *parent) : QObject(parent), m_timeout(new QTimer(this))
 {
     m_timeout->setSingleShot(true);
     connect(m_timeout, &QTimer::timeout, this, [this] { finish(QString()); });
 }
 
-VersionQuery::~VersionQuery() { abort(); }
+VersionQuery::~VersionQuery()
+{
+    abort();
+}
 
 void VersionQuery::start()
 {
@@ -25,7 +26,8 @@ void VersionQuery::start()
     m_response.clear();
     m_socket = new QTcpSocket(this);
     QTcpSocket *socket = m_socket;
-    connect(socket, &QTcpSocket::connected, this, [socket, host] { socket->write(VersionCheck::buildRequest(host)); });
+    connect(socket, &QTcpSocket::connected, this,
+            [socket, host] { socket->write(VersionCheck::buildRequest(host)); });
     connect(socket, &QTcpSocket::readyRead, this, &VersionQuery::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &VersionQuery::onClosed);
     connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {

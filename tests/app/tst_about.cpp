@@ -81,7 +81,8 @@ void tst_About::layout()
     QCOMPARE(label->text(), text);
     QVERIFY(label->isVisible());
     // Nothing runs past the window's edge.
-    QVERIFY2(label->geometry().right() < m_about->width(), qPrintable(QString::number(label->geometry().right())));
+    QVERIFY2(label->geometry().right() < m_about->width(),
+             qPrintable(QString::number(label->geometry().right())));
 }
 
 void tst_About::windowSize()

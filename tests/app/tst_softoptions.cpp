@@ -44,6 +44,7 @@ private slots:
     void enablingRules();
     void checkButton_data();
     void checkButton();
+    void closingDropsRunningCheck();
     void infoButtonOpensAbout();
     void screenshots();
 
@@ -62,8 +63,7 @@ private:
 
 namespace {
 
-template<typename T>
-T *child(QWidget &window, const QString &name)
+template <typename T> T *child(QWidget &window, const QString &name)
 {
     T *widget = window.findChild<T *>(name);
     if (!widget)
@@ -71,7 +71,10 @@ T *child(QWidget &window, const QString &name)
     return widget;
 }
 
-QLabel *label(QWidget &window, const QString &name) { return child<QLabel>(window, name); }
+QLabel *label(QWidget &window, const QString &name)
+{
+    return child<QLabel>(window, name);
+}
 
 QStringList shownNames(TFSoftOptions &dialog)
 {
@@ -131,7 +134,8 @@ void tst_SoftOptions::makeLanguages(const QStringList &names, const QStringList 
     QVERIFY(dir.removeRecursively());
     QVERIFY(QDir().mkpath(languageDir()));
     for (const QString &name : names)
-        writeFile(dir.filePath(name + QStringLiteral(".lng")), "\xEF\xBB\xBFSTR0 = Begin " + name.toUtf8() + "\n");
+        writeFile(dir.filePath(name + QStringLiteral(".lng")),
+                  "\xEF\xBB\xBFSTR0 = Begin " + name.toUtf8() + "\n");
     for (const QString &name : withFlag)
         writeFlag(dir.filePath(name + QStringLiteral(".bmp")), Qt::red);
     if (defaultFlag)
@@ -204,7 +208,8 @@ void tst_SoftOptions::paging()
     makeLanguages(languages, withFlag, defaultFlag);
 
     withOptions([&](TFSoftOptions &dialog) {
-        QCOMPARE(child<QTabWidget>(dialog, "PC_Options")->currentWidget()->objectName(), QStringLiteral("TS_Language"));
+        QCOMPARE(child<QTabWidget>(dialog, "PC_Options")->currentWidget()->objectName(),
+                 QStringLiteral("TS_Language"));
         QCOMPARE(label(dialog, "L_Sel_Lang")->text(), QStringLiteral("Selected Language : English"));
         auto *prev = child<QPushButton>(dialog, "Btn_Prev");
         auto *next = child<QPushButton>(dialog, "Btn_Next");
@@ -248,7 +253,8 @@ void tst_SoftOptions::listSortedAndFiltered()
 {
     makeLanguages({"beta", "Alpha", "gamma", "ALPHA2", ".hidden", "ReadOnly"});
     const QDir dir(languageDir());
-    QVERIFY(QFile::setPermissions(dir.filePath("ReadOnly.lng"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QVERIFY(
+        QFile::setPermissions(dir.filePath("ReadOnly.lng"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     QVERIFY(dir.mkdir(QStringLiteral("Folder.lng")));
     writeFile(dir.filePath("Upper.LNG"), "STR0 = x\n");
     writeFile(dir.filePath("notes.txt"), "STR0 = x\n");
@@ -282,7 +288,8 @@ void tst_SoftOptions::languageQuestionAndCancel()
         QCOMPARE(shownNames(dialog), QStringList({"English", "Italiano"}));
         messages.answerNext(MessageAnswer::No);
         clickSlot(dialog, 2);
-        QCOMPARE(messages.texts(), QStringList{"Do you want to change the Language from English to Italiano?"});
+        QCOMPARE(messages.texts(),
+                 QStringList{"Do you want to change the Language from English to Italiano?"});
         QCOMPARE(messages.shown.first().buttons, MessageButtons::YesNo);
         QCOMPARE(label(main, "L_Begin")->text(), QStringLiteral("Begin"));
         QCOMPARE(label(dialog, "L_Sel_Lang")->text(), QStringLiteral("Selected Language : English"));
@@ -299,7 +306,8 @@ void tst_SoftOptions::languageQuestionAndCancel()
         QCOMPARE(label(dialog, "L_SW_Desc")->text(), QStringLiteral("Opzioni del Software"));
         QCOMPARE(child<QPushButton>(dialog, "Btn_OK")->text(), QStringLiteral("OK"));
         QCOMPARE(child<QPushButton>(dialog, "Btn_Cancel")->text(), QStringLiteral("Annulla"));
-        QCOMPARE(child<QTabWidget>(dialog, "PC_Options")->tabText(1), QStringLiteral("Opzioni di Connessione"));
+        QCOMPARE(child<QTabWidget>(dialog, "PC_Options")->tabText(1),
+                 QStringLiteral("Opzioni di Connessione"));
         QCOMPARE(label(dialog, "L_Sel_Lang")->text(), QStringLiteral("Lingua Selezionata : Italiano"));
         QCOMPARE(dialog.Language_In_Use, QStringLiteral("Italiano"));
         QCOMPARE(appState().Language_Sel, QStringLiteral("English"));
@@ -421,7 +429,8 @@ void tst_SoftOptions::okAndCancelEffects()
     QCOMPARE(timer->isActive(), startOn);
 
     withOptions([&](TFSoftOptions &dialog) {
-        const QStringList boxes{"CB_En_Con", "CB_Update", "CB_Soft_Set_Jump_Table", "CB_DoubleClick_Auto_Size"};
+        const QStringList boxes{"CB_En_Con", "CB_Update", "CB_Soft_Set_Jump_Table",
+                                "CB_DoubleClick_Auto_Size"};
         for (const QString &name : boxes) {
             auto *box = child<QCheckBox>(dialog, name);
             QCOMPARE(box->isChecked(), startOn);
@@ -539,6 +548,25 @@ void tst_SoftOptions::checkButton()
     });
     // The next opening starts without an answer shown.
     withOptions([&](TFSoftOptions &dialog) { QVERIFY(!label(dialog, "LL_Check_Update")->isVisible()); });
+}
+
+void tst_SoftOptions::closingDropsRunningCheck()
+{
+    FakeUpdateServer server;
+    server.answerBody("VER. 1.006");
+    server.setDelayMs(300);
+    appState().En_Internet = appState().En_Update = true;
+    makeLanguages({"English"});
+    VersionQuery *query = m_windows->softOptions->versionQuery();
+    withOptions([&](TFSoftOptions &dialog) {
+        clickButton(dialog, "Btn_Check_Update");
+        QVERIFY(query->isRunning());
+        clickButton(dialog, "Btn_Cancel");
+    });
+    QVERIFY(!query->isRunning());
+    QCOMPARE(m_windows->softOptions->cursor().shape(), Qt::ArrowCursor);
+    QTest::qWait(500); // the answer the server still sends goes nowhere
+    QVERIFY(!label(*m_windows->softOptions, "LL_Check_Update")->isVisibleTo(m_windows->softOptions));
 }
 
 void tst_SoftOptions::infoButtonOpensAbout()

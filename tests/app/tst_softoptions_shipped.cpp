@@ -102,7 +102,8 @@ void tst_SoftOptionsShipped::italianIsComplete()
     // Only comment lines and blank lines are passed over.
     for (const LanguageFileContent::IgnoredLine &line : italian.ignored) {
         const QString text = QString::fromUtf8(italianBytes.split('\n').value(line.line - 1)).trimmed();
-        QVERIFY2(text.isEmpty() || text.startsWith(u';'), qPrintable(QString::number(line.line) + ": " + text));
+        QVERIFY2(text.isEmpty() || text.startsWith(u';'),
+                 qPrintable(QString::number(line.line) + ": " + text));
     }
 
     static const QRegularExpression placeholder(QStringLiteral("%[a-z]"));

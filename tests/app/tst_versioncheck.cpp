@@ -133,32 +133,38 @@ void tst_VersionCheck::replyForms_data()
     QTest::addColumn<bool>("closeAfter");
     QTest::addColumn<QString>("reply");
 
-    QTest::newRow("http10-body-until-close") << QByteArray("HTTP/1.0 200 OK\r\n\r\nVER. 1.006") << true << "VER. 1.006";
-    QTest::newRow("unknown-version") << QByteArray("HTTP/1.0 200 OK\r\n\r\nVER. 0.000") << true << "VER. 0.000";
+    QTest::newRow("http10-body-until-close")
+        << QByteArray("HTTP/1.0 200 OK\r\n\r\nVER. 1.006") << true << "VER. 1.006";
+    QTest::newRow("unknown-version") << QByteArray("HTTP/1.0 200 OK\r\n\r\nVER. 0.000") << true
+                                     << "VER. 0.000";
     QTest::newRow("version-alone") << QByteArray("HTTP/1.1 200 OK\r\n\r\n1.006\r\n") << true << "1.006\r\n";
     // A known length ends the reply even while the server keeps the connection open.
     QTest::newRow("length-connection-kept")
-        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: keep-alive\r\n\r\nVER. 1.006") << false
-        << "VER. 1.006";
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: keep-alive\r\n\r\nVER. 1.006")
+        << false << "VER. 1.006";
     QTest::newRow("chunked-connection-kept")
-        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nVER. \r\n5\r\n1.006\r\n0\r\n\r\n") << false
-        << "VER. 1.006";
-    QTest::newRow("utf8-bom-in-body") << QByteArray("HTTP/1.0 200 OK\r\n\r\n\xEF\xBB\xBFVER. 1.006") << true << "VER. 1.006";
-    QTest::newRow("bare-line-ends") << QByteArray("HTTP/1.0 200 OK\nContent-Type: text/plain\n\nVER. 1.007") << true
-                                    << "VER. 1.007";
-    QTest::newRow("not-found") << QByteArray("HTTP/1.0 404 Not Found\r\n\r\n<html>VER. 9.999</html>") << true << "";
-    QTest::newRow("server-error-connection-kept") << QByteArray("HTTP/1.1 500 Internal Server Error\r\n\r\n") << false
-                                                  << "";
+        << QByteArray(
+               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nVER. \r\n5\r\n1.006\r\n0\r\n\r\n")
+        << false << "VER. 1.006";
+    QTest::newRow("utf8-bom-in-body")
+        << QByteArray("HTTP/1.0 200 OK\r\n\r\n\xEF\xBB\xBFVER. 1.006") << true << "VER. 1.006";
+    QTest::newRow("bare-line-ends") << QByteArray("HTTP/1.0 200 OK\nContent-Type: text/plain\n\nVER. 1.007")
+                                    << true << "VER. 1.007";
+    QTest::newRow("not-found") << QByteArray("HTTP/1.0 404 Not Found\r\n\r\n<html>VER. 9.999</html>") << true
+                               << "";
+    QTest::newRow("server-error-connection-kept")
+        << QByteArray("HTTP/1.1 500 Internal Server Error\r\n\r\n") << false << "";
     QTest::newRow("redirect-not-followed")
         << QByteArray("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:1/\r\n\r\n") << true << "";
-    QTest::newRow("body-shorter-than-announced") << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 20\r\n\r\nVER. 1.006")
-                                                 << true << "";
-    QTest::newRow("broken-chunks") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nVER. 1.006")
-                                   << true << "";
+    QTest::newRow("body-shorter-than-announced")
+        << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 20\r\n\r\nVER. 1.006") << true << "";
+    QTest::newRow("broken-chunks")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nVER. 1.006") << true << "";
     QTest::newRow("no-status-line") << QByteArray("VER. 1.006") << true << "";
     QTest::newRow("closed-without-answer") << QByteArray() << true << "";
-    QTest::newRow("endless-body")
-        << QByteArray("HTTP/1.0 200 OK\r\n\r\n") + QByteArray(VersionQuery::MaxResponseBytes + 1, 'x') << false << "";
+    QTest::newRow("endless-body") << QByteArray("HTTP/1.0 200 OK\r\n\r\n") +
+                                         QByteArray(VersionQuery::MaxResponseBytes + 1, 'x')
+                                  << false << "";
 }
 
 void tst_VersionCheck::replyForms()
@@ -213,13 +219,14 @@ void tst_VersionCheck::noAnswerTimesOut()
 void tst_VersionCheck::downloadLinkUsesTheHost()
 {
     qunsetenv("CFG4416_UPDATE_HOST");
-    QCOMPARE(downloadPageUrl().toString(),
-             QStringLiteral("http://") + AppIdentity::MakerWebHost + QStringLiteral("/Home/download/download.asp#DVX4416"));
+    QCOMPARE(downloadPageUrl().toString(), QStringLiteral("http://") + AppIdentity::MakerWebHost +
+                                               QStringLiteral("/Home/download/download.asp#DVX4416"));
     QCOMPARE(downloadLink(QStringLiteral("A & B")),
              QStringLiteral("<a href=\"http://") + AppIdentity::MakerWebHost +
                  QStringLiteral("/Home/download/download.asp#DVX4416\">A &amp; B</a>"));
     qputenv("CFG4416_UPDATE_HOST", "127.0.0.1:8080");
-    QCOMPARE(downloadPageUrl().toString(), QStringLiteral("http://127.0.0.1:8080/Home/download/download.asp#DVX4416"));
+    QCOMPARE(downloadPageUrl().toString(),
+             QStringLiteral("http://127.0.0.1:8080/Home/download/download.asp#DVX4416"));
     qunsetenv("CFG4416_UPDATE_HOST");
 }
 

@@ -141,7 +141,8 @@ void tst_VersionCheckTimer::tick()
     QCOMPARE(server.requests.size(), 2);
     QCOMPARE(link->isVisibleTo(m_main.get()), shown);
     QCOMPARE(link->text(), VersionCheck::downloadLink(textAt(19)));
-    QVERIFY(link->text().contains(QStringLiteral("http://%1/Home/download/download.asp#DVX4416").arg(server.hostAndPort())));
+    QVERIFY(link->text().contains(
+        QStringLiteral("http://%1/Home/download/download.asp#DVX4416").arg(server.hostAndPort())));
     // Every answer, or none, starts the two-hour period.
     QVERIFY(m_main->Timer_Update()->isActive());
     QCOMPARE(m_main->Timer_Update()->interval(), 2 * 60 * 60 * 1000);
