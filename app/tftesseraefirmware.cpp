@@ -4,10 +4,13 @@
 #include "appstate.h"
 #include "messageservice.h"
 #include "settingsfile.h"
+#include "shippedlanguages.h"
 #include "texttable.h"
 #include "tfnew_project.h"
 #include "tfopenconf.h"
 #include "modalservice.h"
+#include "versioncheck.h"
+#include "versionquery.h"
 #include "windowlook.h"
 
 #include <QCloseEvent>
@@ -23,6 +26,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -79,6 +83,10 @@ constexpr int kTextClose = 14;
 constexpr int kTextProjectNotValid = 18;
 constexpr int kTextNewVersion = 19;
 
+constexpr int kLinkMaxWidth = 516 - 208 - 8; // from LL_Update to Btn_Info
+constexpr int kFirstCheckDelayMs = 60 * 1000;
+constexpr int kCheckPeriodMs = 2 * 60 * 60 * 1000;
+
 int rowTop(int row) { return kStepButtonTop + row * kRowPitch; }
 
 } // namespace
@@ -89,11 +97,10 @@ TFTesseraeFirmWare::TFTesseraeFirmWare(QWidget *parent)
     setObjectName(QStringLiteral("TFTesseraeFirmWare"));
     m_timerUpdate = new QTimer(this);
     m_timerUpdate->setObjectName(QStringLiteral("Timer_Update"));
-    m_timerUpdate->setInterval(60000);
-    connect(m_timerUpdate, &QTimer::timeout, this, [this] {
-        if (m_versionCheck)
-            m_versionCheck();
-    });
+    m_timerUpdate->setInterval(kFirstCheckDelayMs);
+    connect(m_timerUpdate, &QTimer::timeout, this, &TFTesseraeFirmWare::Timer_UpdateTimer);
+    m_versionQuery = new VersionQuery(this);
+    connect(m_versionQuery, &VersionQuery::finished, this, &TFTesseraeFirmWare::onVersionReply);
 }
 
 void TFTesseraeFirmWare::buildLayout()
@@ -106,7 +113,7 @@ void TFTesseraeFirmWare::buildLayout()
     m_llUpdate = WindowLook::makeLabel(this, "LL_Update", {208, 19}, true);
     m_llUpdate->setTextFormat(Qt::RichText);
     m_llUpdate->setOpenExternalLinks(false);
-    connect(m_llUpdate, &QLabel::linkActivated, this, [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
+    connect(m_llUpdate, &QLabel::linkActivated, this, &TFTesseraeFirmWare::LL_UpdateLinkClick);
     m_llUpdate->hide();
 
     m_btnInfo = WindowLook::makePictureButton(this, "Btn_Info", {516, 8, 50, 50}, QStyle::SP_MessageBoxInformation);
@@ -171,6 +178,8 @@ void TFTesseraeFirmWare::FormCreate()
 
     for (const QString &folder : {state.Dir_Master, state.Dir_Projects, state.Dir_Language})
         QDir().mkpath(folder); // a failure shows later, where that folder is used
+    // The languages that come with the program; files already there are the user's and stay as they are.
+    ShippedLanguages::installMissing(state.Dir_Language);
 
     state.Active_Conf_Name.clear();
     state.Update_Read_Back = true;
@@ -205,11 +214,32 @@ void TFTesseraeFirmWare::FormCreate()
 void TFTesseraeFirmWare::updateTimerState()
 {
     const AppState &state = appState();
-    if (state.En_Internet && state.En_Update)
-        m_timerUpdate->start();
-    else
+    if (state.En_Internet && state.En_Update) {
+        // A running timer (or a check under way) keeps its schedule.
+        if (!m_timerUpdate->isActive() && !m_versionQuery->isRunning()) {
+            m_timerUpdate->setInterval(kFirstCheckDelayMs);
+            m_timerUpdate->start();
+        }
+    } else {
         m_timerUpdate->stop();
+        m_versionQuery->abort();
+    }
 }
+
+void TFTesseraeFirmWare::Timer_UpdateTimer()
+{
+    m_timerUpdate->stop();
+    m_versionQuery->start();
+}
+
+void TFTesseraeFirmWare::onVersionReply(const QString &reply)
+{
+    m_llUpdate->setVisible(VersionCheck::Check_Version(reply));
+    m_timerUpdate->setInterval(kCheckPeriodMs);
+    m_timerUpdate->start();
+}
+
+void TFTesseraeFirmWare::LL_UpdateLinkClick(const QString &link) { QDesktopServices::openUrl(QUrl(link)); }
 
 void TFTesseraeFirmWare::Set_Lang()
 {
@@ -229,9 +259,12 @@ void TFTesseraeFirmWare::Set_Lang()
         if (spec.hint >= 0)
             button->setToolTip(textAt(spec.hint));
     }
-    m_llUpdate->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                            .arg(m_llUpdate->property("linkTarget").toString(), textAt(kTextNewVersion).toHtmlEscaped()));
-    m_llUpdate->adjustSize();
+    // A long translation wraps rather than running under the picture buttons.
+    const QString linkText = textAt(kTextNewVersion);
+    const int linkWidth = std::min(m_llUpdate->fontMetrics().horizontalAdvance(linkText) + 2, kLinkMaxWidth);
+    m_llUpdate->setWordWrap(true);
+    m_llUpdate->setText(VersionCheck::downloadLink(linkText));
+    m_llUpdate->resize(linkWidth, m_llUpdate->heightForWidth(linkWidth));
     setConfigurationLabels();
 }
 

@@ -14,6 +14,7 @@ class QFrame;
 class QAbstractButton;
 class TFNew_Project;
 class TFOpenConf;
+class VersionQuery;
 
 // The main window: the numbered steps, the active configuration, and the program-wide state's owner.
 class TFTesseraeFirmWare : public QWidget, public LocalizedWindow
@@ -45,12 +46,17 @@ public:
     // The windows of later steps are reached through actions, so this window needs none of them.
     void setStepAction(const QString &buttonName, StepAction action);
     void setChangeLanguageAction(std::function<void()> action) { m_changeLanguage = std::move(action); }
-    void setVersionCheckAction(std::function<void()> action) { m_versionCheck = std::move(action); }
 
-    // Starts or stops the version-check timer as the options say.
+    // Starts or stops the version-check timer as the options say; a timer that starts waits a minute.
     void updateTimerState();
     QTimer *Timer_Update() const { return m_timerUpdate; }
     QLabel *LL_Update() const { return m_llUpdate; }
+    VersionQuery *versionQuery() const { return m_versionQuery; }
+
+    // The timer's tick: asks for the current version without blocking the window; the answer shows or
+    // hides LL_Update and the timer starts again with its two-hour period.
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString &link);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -60,6 +66,7 @@ private:
     void buildLayout();
     void setConfigurationLabels();
     void connectButton(QAbstractButton *button);
+    void onVersionReply(const QString &reply);
 
     QLabel *m_lSwCode = nullptr;
     QLabel *m_lSwDesc = nullptr;
@@ -74,10 +81,10 @@ private:
     QToolButton *m_btnClose = nullptr;
     QHash<QString, QPushButton *> m_buttons; // step and sibling buttons by name
     QTimer *m_timerUpdate = nullptr;
+    VersionQuery *m_versionQuery = nullptr;
 
     TFNew_Project *m_newProject = nullptr;
     TFOpenConf *m_openConf = nullptr;
     QHash<QString, StepAction> m_actions;
     std::function<void()> m_changeLanguage;
-    std::function<void()> m_versionCheck;
 };

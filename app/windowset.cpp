@@ -1,7 +1,10 @@
 #include "windowset.h"
 
+#include "modalservice.h"
+#include "tfabout.h"
 #include "tfnew_project.h"
 #include "tfopenconf.h"
+#include "tfsoftoptions.h"
 #include "tftesseraefirmware.h"
 
 WindowSet &WindowSet::instance()
@@ -17,9 +20,14 @@ WindowSet &WindowSet::create()
     w.main->FormCreate();
     w.newProject = new TFNew_Project(w.main);
     w.openConf = new TFOpenConf(w.main);
+    w.about = new TFAbout(w.main);
+    w.softOptions = new TFSoftOptions(w.main);
 
     w.main->setConfigurationDialogs(w.newProject, w.openConf);
     w.main->setChangeLanguageAction([&w] { w.Change_Language(); });
+    w.main->setStepAction(QStringLiteral("Btn_Info"), [&w] { return execModal(*w.about); });
+    w.main->setStepAction(QStringLiteral("Btn_Opz"), [&w] { return execModal(*w.softOptions); });
+    w.softOptions->setChangeLanguageAction([&w] { w.Change_Language(); });
     return w;
 }
 
@@ -28,4 +36,5 @@ void WindowSet::Change_Language()
     main->Set_Lang();
     newProject->Set_Lang();
     openConf->Set_Lang();
+    softOptions->Set_Lang();
 }
