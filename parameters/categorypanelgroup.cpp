@@ -67,9 +67,21 @@ void CategoryPanelGroup::scrollLines(int lines, bool up)
                                               : QAbstractSlider::SliderSingleStepAdd);
 }
 
-void CategoryPanelGroup::wheelEvent(QWheelEvent *event)
+void CategoryPanelGroup::showEvent(QShowEvent *event)
 {
-    // Every wheel turn over the group scrolls the group, whichever field is under the pointer.
+    // The wheel is caught before any field under the pointer sees it, as long as the group is shown.
+    qApp->installEventFilter(this);
+    QScrollArea::showEvent(event);
+}
+
+void CategoryPanelGroup::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QScrollArea::hideEvent(event);
+}
+
+void CategoryPanelGroup::turnWheel(QWheelEvent *event)
+{
     event->accept();
     const int delta = event->angleDelta().y();
     if (delta == 0)
@@ -91,5 +103,14 @@ bool CategoryPanelGroup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_stack && event->type() == QEvent::Resize)
         restack();
+    // Every wheel turn over the group's client area scrolls the group, whichever field is under the
+    // pointer; elsewhere (title, buttons, the scroll bar itself) the wheel goes its usual way.
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+        auto *target = static_cast<QWidget *>(watched);
+        if (target == viewport() || viewport()->isAncestorOf(target)) {
+            turnWheel(static_cast<QWheelEvent *>(event));
+            return true;
+        }
+    }
     return QScrollArea::eventFilter(watched, event);
 }

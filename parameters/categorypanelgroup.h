@@ -32,10 +32,13 @@ public:
     void scrollLines(int lines, bool up);
 
 protected:
-    void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void turnWheel(QWheelEvent *event);
+
     QWidget *m_stack = nullptr;
     QList<CategoryPanel *> m_panels;
     int m_wheelRemainder = 0;
