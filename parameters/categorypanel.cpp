@@ -16,9 +16,7 @@ const QColor kChevronHot(220, 0, 0);
 class PanelHeader final : public QWidget
 {
 public:
-    explicit PanelHeader(CategoryPanel *panel)
-        : QWidget(panel)
-        , m_panel(panel)
+    explicit PanelHeader(CategoryPanel *panel) : QWidget(panel), m_panel(panel)
     {
         setObjectName(QStringLiteral("Header"));
         setAttribute(Qt::WA_Hover);
@@ -71,7 +69,8 @@ protected:
         painter.fillPath(triangle, WindowLook::LabelGrey);
 
         painter.setPen(WindowLook::LabelGrey);
-        painter.drawText(QRect(24, 0, width() - 54, height()), Qt::AlignVCenter | Qt::AlignLeft, m_panel->caption());
+        painter.drawText(QRect(24, 0, width() - 54, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         m_panel->caption());
 
         // Chevron: a double arrow pointing the way a click moves the panel.
         painter.setPen(QPen(underMouse() ? kChevronHot : WindowLook::LabelGrey, 2));
@@ -90,8 +89,7 @@ private:
 
 } // namespace
 
-CategoryPanel::CategoryPanel(const char *objectName, QWidget *parent)
-    : QWidget(parent)
+CategoryPanel::CategoryPanel(const char *objectName, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QString::fromLatin1(objectName));
     m_header = new PanelHeader(this);

@@ -12,8 +12,7 @@ namespace {
 constexpr int kNotch = 120;
 } // namespace
 
-CategoryPanelGroup::CategoryPanelGroup(const char *objectName, QWidget *parent)
-    : QScrollArea(parent)
+CategoryPanelGroup::CategoryPanelGroup(const char *objectName, QWidget *parent) : QScrollArea(parent)
 {
     setObjectName(QString::fromLatin1(objectName));
     setFrameShape(QFrame::NoFrame);

@@ -11,7 +11,8 @@ namespace {
 using F = ParGenField;
 
 // Where a rule's upper bound comes from.
-enum class Upper {
+enum class Upper
+{
     Fixed,
     // The output area's size less the diagnostic data: the highest diagnostic start address.
     OutputBytesLessDiagnostic,
@@ -25,8 +26,8 @@ struct Rule
     int max;
     Upper upper;
     std::span<const int> excluded; // values refused although inside min..max
-    int message; // text table index
-    bool appendBound; // the upper bound is appended to the message
+    int message;                   // text table index
+    bool appendBound;              // the upper bound is appended to the message
 };
 
 // Ports the converter keeps for its own use (34962-34964 are PROFINET's).
@@ -103,7 +104,8 @@ MessageText ParGenCheck::Controllo_Dati(const ParGenValues &values)
                                ? qint64(rule.max)
                                : qint64(numberOf(values, F::PROFINET_NB_OUT)) - DiagnosticBytes;
         const qint64 value = numberOf(values, rule.field);
-        const bool excluded = std::find(rule.excluded.begin(), rule.excluded.end(), value) != rule.excluded.end();
+        const bool excluded =
+            std::find(rule.excluded.begin(), rule.excluded.end(), value) != rule.excluded.end();
         if (value >= rule.min && value <= max && !excluded)
             continue;
         MessageText message = MessageText::of(rule.message);

@@ -52,7 +52,8 @@ constexpr std::array<ParGenFieldSpec, ParGenFieldCount> kFields = {{
     {F::PROFINET_NB_IN, "PROFINET_NB_IN", "E_PROFINET_NByte_In", Form::Number, "1438"},
     {F::PROFINET_NB_OUT, "PROFINET_NB_OUT", "E_PROFINET_NByte_Out", Form::Number, "1438"},
     {F::PROFINET_ENABLE_DIAGNOSTIC, "PROFINET_ENABLE_DIAGNOSTIC", "CB_PROFINET_Diagnostic", Form::Flag, "0"},
-    {F::PROFINET_DIAGNOSTIC_ADDRESS, "PROFINET_DIAGNOSTIC_ADDRESS", "E_PROFINET_Diagnostic", Form::Number, "0"},
+    {F::PROFINET_DIAGNOSTIC_ADDRESS, "PROFINET_DIAGNOSTIC_ADDRESS", "E_PROFINET_Diagnostic", Form::Number,
+     "0"},
 }};
 
 constexpr bool tableInFieldOrder()

@@ -6,7 +6,8 @@
 
 // The 46 values of the communication parameters, in the order they stand in ParGen.xml. Each value
 // lives in one control of the parameter window and one element of the file.
-enum class ParGenField : int {
+enum class ParGenField : int
+{
     OPC_UA_Client_IP1,
     OPC_UA_Client_IP2,
     OPC_UA_Client_IP3,
@@ -59,7 +60,13 @@ inline constexpr int ParGenFieldCount = 46;
 
 // How a value is held: octets and numbers are decimal text, a flag is a check box ("1" / "0"),
 // a text is kept as typed.
-enum class ParGenForm { Octet, Number, Flag, Text };
+enum class ParGenForm
+{
+    Octet,
+    Number,
+    Flag,
+    Text
+};
 
 struct ParGenFieldSpec
 {
@@ -74,4 +81,7 @@ struct ParGenFieldSpec
 const std::array<ParGenFieldSpec, ParGenFieldCount> &parGenFields();
 const ParGenFieldSpec &parGenField(ParGenField field);
 
-constexpr int indexOf(ParGenField field) { return static_cast<int>(field); }
+constexpr int indexOf(ParGenField field)
+{
+    return static_cast<int>(field);
+}

@@ -41,7 +41,8 @@ QDomDocument ParGenFile::toDocument(const ParGenValues &values)
     document.appendChild(root);
     document.appendChild(document.createComment(QStringLiteral("SW_VERSION = ") + AppIdentity::SW_Version));
     for (const ParGenFieldSpec &spec : parGenFields()) {
-        const QString text = spec.form == ParGenForm::Flag ? flagText(values.isOn(spec.field)) : values.text(spec.field);
+        const QString text =
+            spec.form == ParGenForm::Flag ? flagText(values.isOn(spec.field)) : values.text(spec.field);
         appendTextElement(document, root, QString::fromLatin1(spec.element), text);
     }
     return document;

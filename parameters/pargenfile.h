@@ -10,9 +10,10 @@
 class ParGenFile
 {
 public:
-    enum class LoadResult {
+    enum class LoadResult
+    {
         Loaded,
-        Missing, // no file: every value at its default
+        Missing,    // no file: every value at its default
         Unreadable, // not well-formed, or not readable: the values are left as they were
     };
 

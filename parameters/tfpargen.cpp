@@ -36,7 +36,7 @@ constexpr int kFieldWidth = 238;
 constexpr int kFieldHeight = 21;
 constexpr int kOctetWidth = 55;
 constexpr int kOctetPitch = 61; // fields at 191, 252, 313, 374
-constexpr int kLabelDrop = 3; // labels stand this much lower than their fields
+constexpr int kLabelDrop = 3;   // labels stand this much lower than their fields
 constexpr int kPanelBottomMargin = 12;
 
 constexpr int kDeviceNameLength = 31;
@@ -140,7 +140,10 @@ constexpr Chain kDotChains[] = {
     {F::PROFINET_IP1, F::PROFINET_GAT4},
 };
 
-constexpr F offset(F field, int n) { return static_cast<F>(indexOf(field) + n); }
+constexpr F offset(F field, int n)
+{
+    return static_cast<F>(indexOf(field) + n);
+}
 
 constexpr int kTextCaption = 400;
 constexpr int kTextDescription = 401;
@@ -151,8 +154,7 @@ constexpr int kTextCancelHint = 405;
 
 } // namespace
 
-TFParGen::TFParGen(QWidget *parent)
-    : StepDialog("TFParGen", parent)
+TFParGen::TFParGen(QWidget *parent) : StepDialog("TFParGen", parent)
 {
     // FormCreate.
     auto *layout = new QVBoxLayout(this);
@@ -222,12 +224,13 @@ void TFParGen::buildPanels()
                 } else {
                     edit->setGeometry(kFieldX + i * kOctetPitch, row.y, kOctetWidth, kFieldHeight);
                     if (i > 0) {
-                        QLabel *dot = WindowLook::makeLabel(body, "L_Dot", {kFieldX + i * kOctetPitch - 5, row.y + kLabelDrop});
+                        QLabel *dot = WindowLook::makeLabel(
+                            body, "L_Dot", {kFieldX + i * kOctetPitch - 5, row.y + kLabelDrop});
                         dot->setText(QStringLiteral("."));
                     }
                 }
                 const int maxLength = field == F::Eth_Conn_Device_Name ? kDeviceNameLength
-                                      : field == F::PROFINET_NAME_STA ? kStationNameLength
+                                      : field == F::PROFINET_NAME_STA  ? kStationNameLength
                                                                        : 0;
                 TypingRule::attach(edit, maxLength, field == F::PROFINET_NAME_STA);
                 m_controls[size_t(indexOf(field))] = edit;
@@ -340,13 +343,15 @@ void TFParGen::RePosition_Object_Ethernet_Connection()
 void TFParGen::RePosition_Object_OPC_UA_Client()
 {
     // Address, mask, gateway box and gateway: the 13 controls a DHCP server takes over.
-    setAddressSideEnabled(F::OPC_UA_Client_IP1, F::OPC_UA_Client_EN_GAT, !checkBox(F::Eth_Conn_DHCP_Cable)->isChecked());
+    setAddressSideEnabled(F::OPC_UA_Client_IP1, F::OPC_UA_Client_EN_GAT,
+                          !checkBox(F::Eth_Conn_DHCP_Cable)->isChecked());
     m_numberedPanels[1]->setExpandedHeight(fittedHeight(F::OPC_UA_Client_GAT4));
 }
 
 void TFParGen::RePosition_Object_PROFINET()
 {
-    setAddressSideEnabled(F::PROFINET_IP1, F::PROFINET_EN_GAT, !checkBox(F::Eth_Conn_DHCP_Cable)->isChecked());
+    setAddressSideEnabled(F::PROFINET_IP1, F::PROFINET_EN_GAT,
+                          !checkBox(F::Eth_Conn_DHCP_Cable)->isChecked());
     m_numberedPanels[2]->setExpandedHeight(fittedHeight(F::PROFINET_DIAGNOSTIC_ADDRESS));
 }
 

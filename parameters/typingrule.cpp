@@ -10,11 +10,7 @@ TypingRule *TypingRule::attach(QLineEdit *edit, int maxLength, bool lowerCase)
 }
 
 TypingRule::TypingRule(QLineEdit *edit, int maxLength, bool lowerCase)
-    : QObject(edit)
-    , m_edit(edit)
-    , m_maxLength(maxLength)
-    , m_lowerCase(lowerCase)
-    , m_last(edit->text())
+    : QObject(edit), m_edit(edit), m_maxLength(maxLength), m_lowerCase(lowerCase), m_last(edit->text())
 {
     // textEdited comes before textChanged, and only for the user's edits.
     connect(edit, &QLineEdit::textEdited, this, &TypingRule::textEdited);
@@ -30,8 +26,8 @@ void TypingRule::textEdited(const QString &text)
     while (prefix < old.size() && prefix < text.size() && old[prefix] == text[prefix])
         ++prefix;
     qsizetype suffix = 0;
-    while (suffix < old.size() - prefix && suffix < text.size() - prefix
-           && old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+    while (suffix < old.size() - prefix && suffix < text.size() - prefix &&
+           old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
         ++suffix;
     const QString typed = text.mid(prefix, text.size() - prefix - suffix);
 

@@ -54,17 +54,21 @@ void tst_ParGenCheckJob::fixtureFolders_data()
     QTest::addColumn<QString>("out");
 
     QTest::newRow("all-rules-hold") << "pass" << 0 << "";
-    QTest::newRow("port-5000") << "port_5000" << 1
-                               << "ParGen.xml: Error PROFINET!! Tunneling PORT must be different to 0 or 34962 or 34963 "
-                                  "or 34964 or 10000 or 10001\n";
-    QTest::newRow("dns-first-of-several") << "several" << 1
-                                          << "ParGen.xml: Error Secondary DNS!! DNS 3 must be between 0 and 255\n";
-    QTest::newRow("client-before-profinet") << "client_then_profinet" << 1
-                                            << "ParGen.xml: Error OPC UA Client!! SubNet Mask 2 must be between 0 and 255\n";
-    QTest::newRow("output-before-diagnostic") << "output_bytes" << 1
-                                              << "ParGen.xml: Error PROFINET!! Number Bytes Output must be between 0 and 1438\n";
-    QTest::newRow("negative-diagnostic-bound") << "diagnostic_negative" << 1
-                                               << "ParGen.xml: Error PROFINET!! Diagnosis Address must be between 0 and -4\n";
+    QTest::newRow("port-5000")
+        << "port_5000" << 1
+        << "ParGen.xml: Error PROFINET!! Tunneling PORT must be different to 0 or 34962 or 34963 "
+           "or 34964 or 10000 or 10001\n";
+    QTest::newRow("dns-first-of-several")
+        << "several" << 1 << "ParGen.xml: Error Secondary DNS!! DNS 3 must be between 0 and 255\n";
+    QTest::newRow("client-before-profinet")
+        << "client_then_profinet" << 1
+        << "ParGen.xml: Error OPC UA Client!! SubNet Mask 2 must be between 0 and 255\n";
+    QTest::newRow("output-before-diagnostic")
+        << "output_bytes" << 1
+        << "ParGen.xml: Error PROFINET!! Number Bytes Output must be between 0 and 1438\n";
+    QTest::newRow("negative-diagnostic-bound")
+        << "diagnostic_negative" << 1
+        << "ParGen.xml: Error PROFINET!! Diagnosis Address must be between 0 and -4\n";
     // "true" does not tick the DNS box, so the DNS rules do not run.
     QTest::newRow("flag-true-is-off") << "dns_flag_true" << 0 << "";
 }
@@ -96,8 +100,9 @@ void tst_ParGenCheckJob::configurationByName()
     // A name under the home folder's PROJECTS; a malformed file is an error with the parser's message.
     const QString config = m_home.filePath("PROJECTS/Broken");
     QVERIFY(QDir().mkpath(config));
-    QVERIFY(QFile::copy(QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath("check/malformed/ParGen.xml"),
-                        config + "/ParGen.xml"));
+    QVERIFY(
+        QFile::copy(QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath("check/malformed/ParGen.xml"),
+                    config + "/ParGen.xml"));
     const Run result = run({"check", "Broken"});
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QString());

@@ -78,10 +78,11 @@ void tst_ParGenFile::defaultsWrittenWhole()
 
 void tst_ParGenFile::roundTrip()
 {
-    ParGenValues values = defaultsWith({"Eth_Conn_Device_Name=Plant & Line <1> \"A\" 'B'", "NTP_Server_URL=  ntp.example.com ",
-                                        "PROFINET_NAME_STA=UPPER-CASE-NAME-TOO-LONG", "NTP_Poll_Time= 12",
-                                        "PROFINET_PORT=abc", "PROFINET_NB_IN=", "OPC_UA_Client_IP1=0x10",
-                                        "Eth_Conn_Secondary_DNS2=\u00e9\u4e2d\U0001F600", "PROFINET_GAT3=tab\there"});
+    ParGenValues values =
+        defaultsWith({"Eth_Conn_Device_Name=Plant & Line <1> \"A\" 'B'", "NTP_Server_URL=  ntp.example.com ",
+                      "PROFINET_NAME_STA=UPPER-CASE-NAME-TOO-LONG", "NTP_Poll_Time= 12", "PROFINET_PORT=abc",
+                      "PROFINET_NB_IN=", "OPC_UA_Client_IP1=0x10",
+                      "Eth_Conn_Secondary_DNS2=\u00e9\u4e2d\U0001F600", "PROFINET_GAT3=tab\there"});
     values.setOn(F::OPC_UA_Client_EN_GAT, true);
     values.setOn(F::Eth_Conn_DHCP_WiFi, true);
     values.setOn(F::PROFINET_ENABLE_DIAGNOSTIC, true);
@@ -101,32 +102,49 @@ void tst_ParGenFile::reading_data()
     QTest::addColumn<QStringList>("changes"); // what differs from the defaults
 
     QTest::newRow("all-values") << "read/custom.xml"
-                                << QStringList{"OPC_UA_Client_IP1=10", "OPC_UA_Client_IP2=1", "OPC_UA_Client_IP3=2",
-                                               "OPC_UA_Client_IP4=3", "OPC_UA_Client_EN_GAT=1",
-                                               "Eth_Conn_Device_Name=line-1 converter", "Eth_Conn_Enable_DNS=1",
-                                               "Eth_Conn_Primary_DNS1=1", "Eth_Conn_Primary_DNS2=1",
-                                               "Eth_Conn_Primary_DNS3=1", "Eth_Conn_Primary_DNS4=1",
-                                               "NTP_Server_URL=time.example.net", "NTP_Poll_Time=3600",
-                                               "PROFINET_IP1=172", "PROFINET_IP2=16", "PROFINET_IP3=5", "PROFINET_IP4=9",
-                                               "PROFINET_PORT=2001", "PROFINET_NAME_STA=press4", "PROFINET_NB_IN=64",
-                                               "PROFINET_NB_OUT=128", "PROFINET_ENABLE_DIAGNOSTIC=1",
+                                << QStringList{"OPC_UA_Client_IP1=10",
+                                               "OPC_UA_Client_IP2=1",
+                                               "OPC_UA_Client_IP3=2",
+                                               "OPC_UA_Client_IP4=3",
+                                               "OPC_UA_Client_EN_GAT=1",
+                                               "Eth_Conn_Device_Name=line-1 converter",
+                                               "Eth_Conn_Enable_DNS=1",
+                                               "Eth_Conn_Primary_DNS1=1",
+                                               "Eth_Conn_Primary_DNS2=1",
+                                               "Eth_Conn_Primary_DNS3=1",
+                                               "Eth_Conn_Primary_DNS4=1",
+                                               "NTP_Server_URL=time.example.net",
+                                               "NTP_Poll_Time=3600",
+                                               "PROFINET_IP1=172",
+                                               "PROFINET_IP2=16",
+                                               "PROFINET_IP3=5",
+                                               "PROFINET_IP4=9",
+                                               "PROFINET_PORT=2001",
+                                               "PROFINET_NAME_STA=press4",
+                                               "PROFINET_NB_IN=64",
+                                               "PROFINET_NB_OUT=128",
+                                               "PROFINET_ENABLE_DIAGNOSTIC=1",
                                                "PROFINET_DIAGNOSTIC_ADDRESS=120"};
-    QTest::newRow("root-of-another-name") << "read/other_root.xml" << QStringList{"PROFINET_PORT=3000", "NTP_Poll_Time=60"};
-    QTest::newRow("first-duplicate-wins") << "read/duplicates.xml"
-                                          << QStringList{"PROFINET_PORT=3000", "NTP_Poll_Time=60", "Eth_Conn_Enable_DNS=1"};
-    QTest::newRow("missing-take-defaults") << "read/partial.xml"
-                                           << QStringList{"PROFINET_NAME_STA=press4", "OPC_UA_Client_IP4=77"};
+    QTest::newRow("root-of-another-name")
+        << "read/other_root.xml" << QStringList{"PROFINET_PORT=3000", "NTP_Poll_Time=60"};
+    QTest::newRow("first-duplicate-wins")
+        << "read/duplicates.xml"
+        << QStringList{"PROFINET_PORT=3000", "NTP_Poll_Time=60", "Eth_Conn_Enable_DNS=1"};
+    QTest::newRow("missing-take-defaults")
+        << "read/partial.xml" << QStringList{"PROFINET_NAME_STA=press4", "OPC_UA_Client_IP4=77"};
     // Only the exact text "1" checks a box: "true", " 1", "" and "01" do not.
-    QTest::newRow("flags-only-exact-1") << "read/flags.xml"
-                                        << QStringList{"OPC_UA_Client_EN_GAT=1", "PROFINET_ENABLE_DIAGNOSTIC=1"};
+    QTest::newRow("flags-only-exact-1")
+        << "read/flags.xml" << QStringList{"OPC_UA_Client_EN_GAT=1", "PROFINET_ENABLE_DIAGNOSTIC=1"};
     QTest::newRow("unknown-elements-ignored") << "read/extra.xml" << QStringList{"PROFINET_NB_IN=10"};
     QTest::newRow("empty-root") << "read/empty_root.xml" << QStringList{};
-    QTest::newRow("declaration-and-comment-first") << "read/prolog.xml" << QStringList{"NTP_Server_URL=time.example.net"};
+    QTest::newRow("declaration-and-comment-first")
+        << "read/prolog.xml" << QStringList{"NTP_Server_URL=time.example.net"};
     // Present but odd texts are taken unchanged: the checks judge them, not the reader.
     QTest::newRow("texts-unchanged") << "read/verbatim.xml"
-                                     << QStringList{"PROFINET_PORT= 2000 ", "Eth_Conn_Device_Name=Plant & Line <1>",
-                                                    "PROFINET_NAME_STA=UPPER-CASE-NAME-TOO-LONG", "NTP_Poll_Time=",
-                                                    "PROFINET_NB_OUT=abc"};
+                                     << QStringList{"PROFINET_PORT= 2000 ",
+                                                    "Eth_Conn_Device_Name=Plant & Line <1>",
+                                                    "PROFINET_NAME_STA=UPPER-CASE-NAME-TOO-LONG",
+                                                    "NTP_Poll_Time=", "PROFINET_NB_OUT=abc"};
     // Only the root's own children count.
     QTest::newRow("grandchild-not-read") << "read/nested.xml" << QStringList{};
 }
@@ -194,7 +212,9 @@ void tst_ParGenFile::unstorableCharacterRefusedOldFileKept()
     QVERIFY(ParGenFile::save(ParGenValues::defaults(), path));
     const QByteArray old = readAll(path);
     QString error;
-    QVERIFY(!ParGenFile::save(defaultsWith({QStringLiteral("Eth_Conn_Device_Name=a\x01" "b")}), path, &error));
+    QVERIFY(!ParGenFile::save(defaultsWith({QStringLiteral("Eth_Conn_Device_Name=a\x01"
+                                                           "b")}),
+                              path, &error));
     QVERIFY2(error.contains("Eth_Conn_Device_Name"), qPrintable(error));
     QCOMPARE(readAll(path), old);
 }

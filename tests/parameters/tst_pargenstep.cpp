@@ -76,7 +76,8 @@ void tst_ParGenStep::opensAndSavesIntoActiveConfiguration()
     QCOMPARE(modals.opened, QStringList{"TFParGen"});
 
     ParGenValues saved;
-    QCOMPARE(ParGenFile::load(state.Dir_Projects + "/Line 1/ParGen.xml", saved), ParGenFile::LoadResult::Loaded);
+    QCOMPARE(ParGenFile::load(state.Dir_Projects + "/Line 1/ParGen.xml", saved),
+             ParGenFile::LoadResult::Loaded);
     QCOMPARE(saved.text(ParGenField::PROFINET_NAME_STA), QStringLiteral("line1"));
 }
 
