@@ -77,7 +77,7 @@ struct ParGenFieldSpec
     const char *defaultText; // a flag's default is "0"
 };
 
-// The table of the 46 values, in file order (spec(f).field == f).
+// The table of the 46 values, in file order (parGenField(f).field == f).
 const std::array<ParGenFieldSpec, ParGenFieldCount> &parGenFields();
 const ParGenFieldSpec &parGenField(ParGenField field);
 
