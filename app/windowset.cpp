@@ -5,6 +5,7 @@
 #include "tfnew_project.h"
 #include "tfopenconf.h"
 #include "tfsoftoptions.h"
+#include "tfpargen.h"
 #include "tftesseraefirmware.h"
 
 WindowSet &WindowSet::instance()
@@ -18,12 +19,14 @@ WindowSet &WindowSet::create()
     WindowSet &w = instance();
     w.main = new TFTesseraeFirmWare;
     w.main->FormCreate();
+    w.parGen = new TFParGen(w.main);
     w.newProject = new TFNew_Project(w.main);
     w.openConf = new TFOpenConf(w.main);
     w.about = new TFAbout(w.main);
     w.softOptions = new TFSoftOptions(w.main);
 
     w.main->setConfigurationDialogs(w.newProject, w.openConf);
+    w.main->setStepAction(QStringLiteral("Btn_Prm_Gen"), [&w] { return execModal(*w.parGen); });
     w.main->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.main->setStepAction(QStringLiteral("Btn_Info"), [&w] { return execModal(*w.about); });
     w.main->setStepAction(QStringLiteral("Btn_Opz"), [&w] { return execModal(*w.softOptions); });
@@ -37,4 +40,5 @@ void WindowSet::Change_Language()
     newProject->Set_Lang();
     openConf->Set_Lang();
     softOptions->Set_Lang();
+    parGen->Set_Lang();
 }

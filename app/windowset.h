@@ -5,12 +5,14 @@ class TFNew_Project;
 class TFOpenConf;
 class TFAbout;
 class TFSoftOptions;
+class TFParGen;
 
 // Every window of the program, created once at start in a fixed order (the main window first, since
 // its creation fills the text table the others read) and kept for the whole run.
 struct WindowSet
 {
     TFTesseraeFirmWare *main = nullptr;
+    TFParGen *parGen = nullptr;
     TFNew_Project *newProject = nullptr;
     TFOpenConf *openConf = nullptr;
     TFAbout *about = nullptr;

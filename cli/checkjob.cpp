@@ -1,6 +1,8 @@
 #include "clijob.h"
 
 #include "messagetext.h"
+#include "pargencheck.h"
+#include "pargenfile.h"
 #include "texttable.h"
 
 #include <QDir>
@@ -23,8 +25,22 @@ struct FileChecker
     std::function<FileCheck(const QString &path)> check;
 };
 
+// ParGen.xml as the parameter window shows it after loading it: a missing file shows the defaults.
+FileCheck checkParGen(const QString &path)
+{
+    ParGenValues values;
+    QString error;
+    if (ParGenFile::load(path, values, &error) == ParGenFile::LoadResult::Unreadable)
+        return {FileCheck::Outcome::Unreadable, error};
+    const MessageText message = ParGenCheck::Controllo_Dati(values);
+    if (message.isNull())
+        return {};
+    return {FileCheck::Outcome::RuleFailed, message.render()};
+}
+
 const FileChecker kCheckers[] = {
     // Filled by the subsystems that own the files.
+    {"ParGen.xml", checkParGen},
     {nullptr, nullptr},
 };
 
