@@ -1,8 +1,12 @@
 #include "windowset.h"
 
+#include "appstate.h"
+#include "bankfiles.h"
+#include "messageservice.h"
 #include "tfnew_project.h"
 #include "tfopenconf.h"
 #include "tftesseraefirmware.h"
+#include "updatedevice.h"
 
 WindowSet &WindowSet::instance()
 {
@@ -20,6 +24,16 @@ WindowSet &WindowSet::create()
 
     w.main->setConfigurationDialogs(w.newProject, w.openConf);
     w.main->setChangeLanguageAction([&w] { w.Change_Language(); });
+    w.main->setStepAction(QStringLiteral("Btn_CreateBin"), [] {
+        // Until the update dialog exists, the written files are shown in its place.
+        const QString error = Update_Device(appState(), [] {
+            const BankFilePaths paths = bankFilePaths(appState().Active_Conf_Path);
+            showInformation(paths.bank1 + u'\n' + paths.bank2);
+        });
+        if (!error.isEmpty())
+            showError(error);
+        return error.isEmpty();
+    });
     return w;
 }
 

@@ -1,10 +1,8 @@
 #include "clijob.h"
 
 #include "bankdump.h"
-#include "dumpwriter.h"
 
 #include <QFile>
-#include <QJsonDocument>
 
 // Decodes a bank1.bin or bank2.bin for reading: every field by name, every address followed and
 // checked. Exit code 1 when the image is readable but something in it is wrong.
@@ -22,22 +20,15 @@ int runDumpJob(const QStringList &args)
         return CliExit::Error;
     }
     const QByteArray data = file.readAll();
-    const BankKind kind = detectBankKind(data);
-    if (kind == BankKind::Unknown) {
+    QStringList problems;
+    const QString dump = renderBankDump(data, json, &problems);
+    if (dump.isNull()) {
         printError(QStringLiteral("%1: neither a bank 1 nor a bank 2 image (%2 bytes)").arg(file.fileName()).arg(data.size()));
         return CliExit::Error;
     }
-
-    TextDumpWriter text;
-    JsonDumpWriter jsonWriter;
-    DumpWriter &out = json ? static_cast<DumpWriter &>(jsonWriter) : text;
-    const QStringList problems = kind == BankKind::Bank1 ? dumpBank1(data, out) : dumpBank2(data, &out).problems;
-    if (json)
-        printOut(QString::fromUtf8(QJsonDocument(jsonWriter.result()).toJson(QJsonDocument::Indented)).trimmed());
-    else
-        printOut(text.lines().join(u'\n'));
+    printOut(dump.chopped(dump.endsWith(u'\n') ? 1 : 0));
     if (!problems.isEmpty()) {
-        printError(QStringLiteral("%1: %2 problem(s), first: %3").arg(file.fileName()).arg(problems.size()).arg(problems.first()));
+        printError(QStringLiteral("%1: %2 problem(s), the first: %3").arg(file.fileName()).arg(problems.size()).arg(problems.first()));
         return CliExit::CheckFailed;
     }
     return CliExit::Success;

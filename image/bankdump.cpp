@@ -6,6 +6,7 @@
 #include "dumpwriter.h"
 #include "guid.h"
 
+#include <QJsonDocument>
 #include <QList>
 #include <optional>
 
@@ -500,7 +501,9 @@ BankKind detectBankKind(QByteArrayView data)
     if (r.u32(0, first) && r.u32(4, second) && first == 250000 && second == 250000)
         return BankKind::Bank1;
     quint32 servers = 0;
-    if (r.size() > Bank2::HeaderSize && r.u32(12, servers) && (servers == Bank2_Base + Bank2::HeaderSize || servers == 0))
+    // Any address inside the largest bank counts, so that a damaged header is still decoded and reported.
+    if (r.size() > Bank2::HeaderSize && r.u32(12, servers)
+        && (servers == 0 || (servers >= Bank2_Base && servers - Bank2_Base <= quint32(0x1FFFF))))
         return BankKind::Bank2;
     return BankKind::Unknown;
 }
@@ -543,4 +546,20 @@ Bank2Decoded dumpBank2(QByteArrayView data, DumpWriter *out)
 {
     NullDumpWriter none;
     return Bank2Decoder(data, out ? *out : none).run();
+}
+
+QString renderBankDump(QByteArrayView data, bool json, QStringList *problems)
+{
+    const BankKind kind = detectBankKind(data);
+    if (kind == BankKind::Unknown)
+        return QString();
+    TextDumpWriter text;
+    JsonDumpWriter jsonWriter;
+    DumpWriter &out = json ? static_cast<DumpWriter &>(jsonWriter) : text;
+    const QStringList found = kind == BankKind::Bank1 ? dumpBank1(data, out) : dumpBank2(data, &out).problems;
+    if (problems)
+        *problems = found;
+    if (json)
+        return QString::fromUtf8(QJsonDocument(jsonWriter.result()).toJson(QJsonDocument::Indented));
+    return text.lines().join(u'\n') + u'\n';
 }
