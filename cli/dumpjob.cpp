@@ -23,12 +23,17 @@ int runDumpJob(const QStringList &args)
     QStringList problems;
     const QString dump = renderBankDump(data, json, &problems);
     if (dump.isNull()) {
-        printError(QStringLiteral("%1: neither a bank 1 nor a bank 2 image (%2 bytes)").arg(file.fileName()).arg(data.size()));
+        printError(QStringLiteral("%1: neither a bank 1 nor a bank 2 image (%2 bytes)")
+                       .arg(file.fileName())
+                       .arg(data.size()));
         return CliExit::Error;
     }
     printOut(dump.chopped(dump.endsWith(u'\n') ? 1 : 0));
     if (!problems.isEmpty()) {
-        printError(QStringLiteral("%1: %2 problem(s), the first: %3").arg(file.fileName()).arg(problems.size()).arg(problems.first()));
+        printError(QStringLiteral("%1: %2 problem(s), the first: %3")
+                       .arg(file.fileName())
+                       .arg(problems.size())
+                       .arg(problems.first()));
         return CliExit::CheckFailed;
     }
     return CliExit::Success;

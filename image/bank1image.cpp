@@ -74,7 +74,10 @@ public:
     explicit ParGenValues(const QDomElement &root) : m_root(root) {}
 
     bool has(const QString &name) const { return !m_root.firstChildElement(name).isNull(); }
-    QString text(const QString &name, const QString &fallback) const { return childText(m_root, name, fallback); }
+    QString text(const QString &name, const QString &fallback) const
+    {
+        return childText(m_root, name, fallback);
+    }
     bool flag(const QString &name) const { return isFlagOn(text(name, QString())); }
 
     int number(const QString &name, int fallback) const
@@ -112,8 +115,9 @@ bool Read_ParGen_Bank1(const QString &File_ParGen, TBank1_Image &bank1, Bank2::T
     const QString stationName = v.text(QStringLiteral("PROFINET_NAME_STA"), QStringLiteral("devicename1"));
     if (stationName.size() > StationNameFieldSize - 1) {
         if (error)
-            *error = QStringLiteral("%1: the PROFINET name of station \"%2\" has %3 characters; the device holds at "
-                                    "most %4")
+            *error = QStringLiteral(
+                         "%1: the PROFINET name of station \"%2\" has %3 characters; the device holds at "
+                         "most %4")
                          .arg(File_ParGen, stationName)
                          .arg(stationName.size())
                          .arg(StationNameFieldSize - 1);
@@ -123,7 +127,8 @@ bool Read_ParGen_Bank1(const QString &File_ParGen, TBank1_Image &bank1, Bank2::T
     Set_Bank1_Version(bank1);
 
     if (v.has(QStringLiteral("Eth_Conn_Device_Name")))
-        bank1.setText(O::DeviceName, DeviceNameFieldSize - 1, v.text(QStringLiteral("Eth_Conn_Device_Name"), {}));
+        bank1.setText(O::DeviceName, DeviceNameFieldSize - 1,
+                      v.text(QStringLiteral("Eth_Conn_Device_Name"), {}));
 
     quint16 dhcp = 0;
     if (v.flag(QStringLiteral("Eth_Conn_DHCP_Cable")))
@@ -139,8 +144,10 @@ bool Read_ParGen_Bank1(const QString &File_ParGen, TBank1_Image &bank1, Bank2::T
 
     bank1.setOctets(O::ClientIp, v.octets(QStringLiteral("OPC_UA_Client_IP"), {192, 168, 0, 10}));
     bank1.setOctets(O::ClientMask, v.octets(QStringLiteral("OPC_UA_Client_SM"), {255, 255, 255, 255}));
-    const std::array<quint8, 4> clientGateway = v.octets(QStringLiteral("OPC_UA_Client_GAT"), {192, 168, 0, 1});
-    bank1.setOctets(O::ClientGateway, v.flag(QStringLiteral("OPC_UA_Client_EN_GAT")) ? clientGateway : kNoGateway);
+    const std::array<quint8, 4> clientGateway =
+        v.octets(QStringLiteral("OPC_UA_Client_GAT"), {192, 168, 0, 1});
+    bank1.setOctets(O::ClientGateway,
+                    v.flag(QStringLiteral("OPC_UA_Client_EN_GAT")) ? clientGateway : kNoGateway);
 
     main.ntp_address = v.text(QStringLiteral("NTP_Server_URL"), QString());
     main.ntp_poll = quint32(v.number(QStringLiteral("NTP_Poll_Time"), 1000));

@@ -14,9 +14,9 @@ struct TypeSize
 };
 
 constexpr TypeSize kTypeSizes[] = {
-    {u"BOOLEAN", 1}, {u"INT8", 1},   {u"UINT8", 1},  {u"INT16", 2},      {u"UINT16", 2},
-    {u"INT32", 4},   {u"UINT32", 4}, {u"INT64", 8},  {u"UINT64", 8},     {u"FLOAT", 4},
-    {u"DOUBLE", 8},  {u"STRING", 0}, {u"DATETIME", 8}, {u"GUID", 16},    {u"BYTESTRING", 0},
+    {u"BOOLEAN", 1}, {u"INT8", 1},   {u"UINT8", 1},    {u"INT16", 2},  {u"UINT16", 2},
+    {u"INT32", 4},   {u"UINT32", 4}, {u"INT64", 8},    {u"UINT64", 8}, {u"FLOAT", 4},
+    {u"DOUBLE", 8},  {u"STRING", 0}, {u"DATETIME", 8}, {u"GUID", 16},  {u"BYTESTRING", 0},
 };
 
 bool sameType(const QString &varType, QStringView name)
@@ -25,8 +25,7 @@ bool sameType(const QString &varType, QStringView name)
 }
 
 // Every text of the header and the servers in image order, with its address field.
-template<typename Main, typename Visit>
-void forEachText(Main &main, Visit visit)
+template <typename Main, typename Visit> void forEachText(Main &main, Visit visit)
 {
     visit(main.ntp_address, main.ntp_address_add);
     for (auto &server : main.opcua_server) {

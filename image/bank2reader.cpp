@@ -83,8 +83,8 @@ void setReadRange(TOPC_UA_Var &var, const QDomElement &e, const QString &varType
     const int size = Type_Size(varType);
     int start = 0;
     int length = 0;
-    const bool haveRange = tryReadInteger(e.attribute(QStringLiteral("Start")), start)
-                           && tryReadInteger(e.attribute(QStringLiteral("Length")), length);
+    const bool haveRange = tryReadInteger(e.attribute(QStringLiteral("Start")), start) &&
+                           tryReadInteger(e.attribute(QStringLiteral("Length")), length);
     if (haveRange && e.attribute(QStringLiteral("VarArray")) == u"Array") {
         var.Start = quint16(qint64(start) * size);
         var.Tot = quint16(qint64(length) * size);
@@ -113,8 +113,8 @@ TOPC_UA_Var readVariable(const QDomElement &e, bool isRead, const Place &place)
     var.Atype = Str_To_DataType(varType);
     int startBit = 0;
     var.StartBit = tryReadInteger(e.attribute(QStringLiteral("StartBit")), startBit) ? quint8(startBit) : 0;
-    const quint8 swaps = flagBit(e, "Swap", Option::SwapBytes) | flagBit(e, "Swap_Word", Option::SwapWords)
-                         | flagBit(e, "Swap_All", Option::SwapAll);
+    const quint8 swaps = flagBit(e, "Swap", Option::SwapBytes) | flagBit(e, "Swap_Word", Option::SwapWords) |
+                         flagBit(e, "Swap_All", Option::SwapAll);
 
     if (isRead) {
         var.time = quint32(place.requiredInteger(e, QStringLiteral("Time")));
@@ -124,8 +124,8 @@ TOPC_UA_Var readVariable(const QDomElement &e, bool isRead, const Place &place)
     } else {
         var.time = quint32(readInteger(place.required(e, QStringLiteral("Time")), 0));
         var.is_read = 0;
-        var.options = flagBit(e, "OnChange", Option::OnChange) | flagBit(e, "OnCMD", Option::OnCommand)
-                      | flagBit(e, "OnTimer", Option::OnTimer) | swaps;
+        var.options = flagBit(e, "OnChange", Option::OnChange) | flagBit(e, "OnCMD", Option::OnCommand) |
+                      flagBit(e, "OnTimer", Option::OnTimer) | swaps;
         var.Start = 0;
         var.Tot = 0;
     }
@@ -139,7 +139,8 @@ void readVariables(const QDomElement &list, bool isRead, const QString &path, in
     for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         ++number;
         if (isEnabled(e))
-            requests.append(readVariable(e, isRead, Place(path, serverNumber, isRead ? "read" : "write", number)));
+            requests.append(
+                readVariable(e, isRead, Place(path, serverNumber, isRead ? "read" : "write", number)));
     }
 }
 

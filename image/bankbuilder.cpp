@@ -4,7 +4,8 @@
 
 BankBuilder::BankBuilder() : Bank1_Buffer(BufferSize, 0), Bank2_Buffer(BufferSize, 0) {}
 
-bool BankBuilder::Build_Bank_Images(const QString &File_ParGen, const QString &File_OPC_UA_Client, QString *error)
+bool BankBuilder::Build_Bank_Images(const QString &File_ParGen, const QString &File_OPC_UA_Client,
+                                    QString *error)
 {
     Bank1_Length = 0;
     Bank2_Length = 0;
@@ -23,8 +24,9 @@ bool BankBuilder::Build_Bank_Images(const QString &File_ParGen, const QString &F
     const qint64 bank2Size = Bank2::assignAddresses(OPC_UA_Main, Bank2_Base);
     if (bank2Size > Bank2_Limit) {
         if (error)
-            *error = QStringLiteral("%1: the variable bank would take %2 bytes, more than the device's limit of %3 "
-                                    "bytes (0x1FFFF); remove servers, variables, certificates or keys")
+            *error = QStringLiteral(
+                         "%1: the variable bank would take %2 bytes, more than the device's limit of %3 "
+                         "bytes (0x1FFFF); remove servers, variables, certificates or keys")
                          .arg(File_OPC_UA_Client)
                          .arg(bank2Size)
                          .arg(Bank2_Limit);

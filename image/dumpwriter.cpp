@@ -77,7 +77,8 @@ void TextDumpWriter::flag(const QString &name, bool value)
 
 void TextDumpWriter::reference(const QString &name, quint32 address, const QString &, const QString &text)
 {
-    line(name, hexAddress(address) + u' ' + (text.isNull() ? QStringLiteral("(leads nowhere)") : quotedDeviceText(text)));
+    line(name, hexAddress(address) + u' ' +
+                   (text.isNull() ? QStringLiteral("(leads nowhere)") : quotedDeviceText(text)));
 }
 
 JsonDumpWriter::JsonDumpWriter()
@@ -132,7 +133,8 @@ void JsonDumpWriter::flag(const QString &name, bool value)
     put(name, value);
 }
 
-void JsonDumpWriter::reference(const QString &name, quint32 address, const QString &textName, const QString &text)
+void JsonDumpWriter::reference(const QString &name, quint32 address, const QString &textName,
+                               const QString &text)
 {
     put(name, QJsonValue(qint64(address)));
     put(textName, text.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(text));
@@ -141,4 +143,17 @@ void JsonDumpWriter::reference(const QString &name, quint32 address, const QStri
 QJsonObject JsonDumpWriter::result() const
 {
     return m_frames.first().object;
+}
+
+void writeProblems(DumpWriter &out, const QStringList &problems)
+{
+    out.beginList(QStringLiteral("problems"));
+    for (const QString &problem : problems)
+        out.plain(QString(), problem);
+    out.end();
+}
+
+QString codeText(qint64 code, const QString &name)
+{
+    return name.isEmpty() ? QString::number(code) : QStringLiteral("%1 (%2)").arg(code).arg(name);
 }

@@ -29,7 +29,8 @@ public:
     virtual void flag(const QString &name, bool value) = 0;
     // An address with the text it leads to: one line in the text form, two fields (name and
     // textName) in JSON. A null text means the address leads nowhere.
-    virtual void reference(const QString &name, quint32 address, const QString &textName, const QString &text) = 0;
+    virtual void reference(const QString &name, quint32 address, const QString &textName,
+                           const QString &text) = 0;
 };
 
 // The text form: one "name: value" line per field, two blanks of indentation per level.
@@ -43,7 +44,8 @@ public:
     void text(const QString &name, const QString &value) override;
     void plain(const QString &name, const QString &value) override;
     void flag(const QString &name, bool value) override;
-    void reference(const QString &name, quint32 address, const QString &textName, const QString &text) override;
+    void reference(const QString &name, quint32 address, const QString &textName,
+                   const QString &text) override;
 
     const QStringList &lines() const { return m_lines; }
 
@@ -73,7 +75,8 @@ public:
     void text(const QString &name, const QString &value) override;
     void plain(const QString &name, const QString &value) override;
     void flag(const QString &name, bool value) override;
-    void reference(const QString &name, quint32 address, const QString &textName, const QString &text) override;
+    void reference(const QString &name, quint32 address, const QString &textName,
+                   const QString &text) override;
 
     QJsonObject result() const;
 
@@ -94,3 +97,7 @@ private:
 QString quotedDeviceText(const QString &text);
 // An address as eight hexadecimal digits after 0x.
 QString hexAddress(quint32 address);
+// The checks' findings as the list "problems" (an empty list in the text form reads "problems: none").
+void writeProblems(DumpWriter &out, const QStringList &problems);
+// A code with its name, when the code has one: "3 (Int16)".
+QString codeText(qint64 code, const QString &name);

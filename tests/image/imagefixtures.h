@@ -19,7 +19,8 @@ inline Attributes withOverrides(Attributes attributes, const QStringList &overri
         const bool remove = o.startsWith(u'-');
         const QByteArray name = (remove ? o.mid(1) : o.section(u'=', 0, 0)).toUtf8();
         const QByteArray value = o.section(u'=', 1).toUtf8();
-        auto it = std::find_if(attributes.begin(), attributes.end(), [&](const auto &a) { return a.first == name; });
+        auto it = std::find_if(attributes.begin(), attributes.end(),
+                               [&](const auto &a) { return a.first == name; });
         if (remove) {
             if (it != attributes.end())
                 attributes.erase(it);
@@ -33,7 +34,8 @@ inline Attributes withOverrides(Attributes attributes, const QStringList &overri
 }
 
 // An element with attributes, empty (self-closing) or holding children.
-inline QByteArray element(const QByteArray &name, const Attributes &attributes, const QByteArray *children = nullptr)
+inline QByteArray element(const QByteArray &name, const Attributes &attributes,
+                          const QByteArray *children = nullptr)
 {
     QByteArray out = '<' + name;
     for (const auto &a : attributes)
@@ -41,26 +43,27 @@ inline QByteArray element(const QByteArray &name, const Attributes &attributes, 
     return children ? out + '>' + *children + "</" + name + '>' : out + "/>";
 }
 
-inline QByteArray container(const QByteArray &name, const QByteArray &children, const Attributes &attributes = {})
+inline QByteArray container(const QByteArray &name, const QByteArray &children,
+                            const Attributes &attributes = {})
 {
     return element(name, attributes, &children);
 }
 
 inline Attributes serverAttributes()
 {
-    return {{"Enable", "1"},       {"ServerAddress", ""}, {"Authorization", "Anonymous"},
-            {"UserName", ""},      {"Password", ""},      {"Certificate", ""},
-            {"PrivateKey", ""},    {"SecurityType", "None"}, {"SecurityPolicy", "None"},
+    return {{"Enable", "1"},    {"ServerAddress", ""},    {"Authorization", "Anonymous"},
+            {"UserName", ""},   {"Password", ""},         {"Certificate", ""},
+            {"PrivateKey", ""}, {"SecurityType", "None"}, {"SecurityPolicy", "None"},
             {"Mnemonic", ""}};
 }
 
 inline Attributes variableAttributes()
 {
-    return {{"Enable", "1"},     {"DisplayName", "v"},  {"NodeType", "Numeric"}, {"NodeID", "7"},
+    return {{"Enable", "1"},      {"DisplayName", "v"},    {"NodeType", "Numeric"},  {"NodeID", "7"},
             {"VarType", "Int16"}, {"NameSpaceIndex", "1"}, {"VarArray", "Variable"}, {"Start", "0"},
-            {"Length", "0"},     {"OnChange", "0"},     {"OnCMD", "0"},          {"OnTimer", "0"},
-            {"Time", "100"},     {"Position", "0"},     {"StartBit", "0"},       {"Swap", "0"},
-            {"Swap_Word", "0"},  {"Swap_All", "0"},     {"Mnemonic", ""}};
+            {"Length", "0"},      {"OnChange", "0"},       {"OnCMD", "0"},           {"OnTimer", "0"},
+            {"Time", "100"},      {"Position", "0"},       {"StartBit", "0"},        {"Swap", "0"},
+            {"Swap_Word", "0"},   {"Swap_All", "0"},       {"Mnemonic", ""}};
 }
 
 inline QByteArray variable(const QStringList &overrides = {})
@@ -71,7 +74,8 @@ inline QByteArray variable(const QStringList &overrides = {})
 inline QByteArray server(const QStringList &overrides, const QByteArray &reads, const QByteArray &writes)
 {
     return container("OPC_UA_Server",
-                     container("OPC_UA_Variables", container("OPC_UA_Read_Var", reads) + container("OPC_UA_Write_Var", writes)),
+                     container("OPC_UA_Variables",
+                               container("OPC_UA_Read_Var", reads) + container("OPC_UA_Write_Var", writes)),
                      withOverrides(serverAttributes(), overrides));
 }
 
@@ -92,10 +96,11 @@ inline QByteArray le32(quint32 v)
 
 // One request record as the device reads it.
 inline QByteArray request(quint16 ns, quint16 type, const QByteArray &nodeId, quint32 position, quint32 time,
-                          quint8 atype, quint8 isRead, quint8 options, quint8 startBit, quint16 start, quint16 tot)
+                          quint8 atype, quint8 isRead, quint8 options, quint8 startBit, quint16 start,
+                          quint16 tot)
 {
-    return le16(ns) + le16(type) + nodeId.leftJustified(16, '\0', true) + le32(position) + le32(time) + char(atype)
-           + char(isRead) + char(options) + char(startBit) + le16(start) + le16(tot);
+    return le16(ns) + le16(type) + nodeId.leftJustified(16, '\0', true) + le32(position) + le32(time) +
+           char(atype) + char(isRead) + char(options) + char(startBit) + le16(start) + le16(tot);
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)

@@ -66,8 +66,8 @@ TestBank2Image::Result TestBank2Image::build(const QByteArray &client, const QBy
 
 static quint32 u32At(const QByteArray &b, int offset)
 {
-    return quint32(quint8(b[offset])) | quint32(quint8(b[offset + 1])) << 8 | quint32(quint8(b[offset + 2])) << 16
-           | quint32(quint8(b[offset + 3])) << 24;
+    return quint32(quint8(b[offset])) | quint32(quint8(b[offset + 1])) << 8 |
+           quint32(quint8(b[offset + 2])) << 16 | quint32(quint8(b[offset + 3])) << 24;
 }
 
 void TestBank2Image::typeSize_data()
@@ -148,13 +148,15 @@ void TestBank2Image::emptyImages_data()
     QTest::addColumn<QByteArray>("parGen");
     QTest::addColumn<QByteArray>("bank2");
 
-    const QByteArray parGen = "<Par_Gen><NTP_Server_URL></NTP_Server_URL><NTP_Poll_Time>1000</NTP_Poll_Time></Par_Gen>";
+    const QByteArray parGen =
+        "<Par_Gen><NTP_Server_URL></NTP_Server_URL><NTP_Poll_Time>1000</NTP_Poll_Time></Par_Gen>";
     // A disabled server is never examined, so an incomplete one does no harm.
     QTest::newRow("only a disabled server")
         << clientFile("<OPC_UA_Server Enable=\"0\"/>") << parGen
         << le32(0) + le32(1000) + le32(0x80010) + le32(0x80010) + QByteArray(1, '\0');
     QTest::newRow("no server list entries")
-        << clientFile("") << parGen << le32(0) + le32(1000) + le32(0x80010) + le32(0x80010) + QByteArray(1, '\0');
+        << clientFile("") << parGen
+        << le32(0) + le32(1000) + le32(0x80010) + le32(0x80010) + QByteArray(1, '\0');
     // Without the client file the server list address keeps its start value 0; without the
     // parameters file the poll time does too.
     QTest::newRow("no files") << QByteArray() << QByteArray()
@@ -179,13 +181,15 @@ void TestBank2Image::requestRecord_data()
 
     // One server without texts: the request record is at offset 56, the first node id text at 0x8005D.
     const QByteArray numeric7 = le32(7);
-    QTest::newRow("read Int16") << true << QStringList{} << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
+    QTest::newRow("read Int16") << true << QStringList{}
+                                << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
     QTest::newRow("read Int16 array") << true << QStringList{"VarArray=Array", "Start=3", "Length=10"}
                                       << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 6, 20);
-    QTest::newRow("read array without Start")
-        << true << QStringList{"VarArray=Array", "-Start", "Length=10"} << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
+    QTest::newRow("read array without Start") << true << QStringList{"VarArray=Array", "-Start", "Length=10"}
+                                              << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
     QTest::newRow("read array, Length not a number")
-        << true << QStringList{"VarArray=Array", "Start=1", "Length=ten"} << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
+        << true << QStringList{"VarArray=Array", "Start=1", "Length=ten"}
+        << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
     QTest::newRow("read array is exact text") << true << QStringList{"VarArray=array", "Start=3", "Length=10"}
                                               << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
     QTest::newRow("read String slice") << true << QStringList{"VarType=String", "Start=0", "Length=20"}
@@ -194,57 +198,69 @@ void TestBank2Image::requestRecord_data()
                                            << request(1, 0, numeric7, 0, 100, 14, 1, 0x04, 0, 4, 8);
     QTest::newRow("read String without Length") << true << QStringList{"VarType=String", "-Length"}
                                                 << request(1, 0, numeric7, 0, 100, 11, 1, 0x04, 0, 0, 0);
-    QTest::newRow("read Double array") << true << QStringList{"VarType=double", "VarArray=Array", "Start=2", "Length=3"}
-                                       << request(1, 0, numeric7, 0, 100, 10, 1, 0x04, 0, 16, 24);
-    QTest::newRow("read unknown type") << true << QStringList{"VarType=Real"}
-                                       << request(1, 0, numeric7, 0, 100, 1, 1, 0x04, 0, 0, 1);
+    QTest::newRow("read Double array")
+        << true << QStringList{"VarType=double", "VarArray=Array", "Start=2", "Length=3"}
+        << request(1, 0, numeric7, 0, 100, 10, 1, 0x04, 0, 16, 24);
+    QTest::newRow("read unknown type")
+        << true << QStringList{"VarType=Real"} << request(1, 0, numeric7, 0, 100, 1, 1, 0x04, 0, 0, 1);
     QTest::newRow("read swaps") << true << QStringList{"Swap=1", "Swap_Word=1", "Swap_All=1"}
                                 << request(1, 0, numeric7, 0, 100, 3, 1, 0x74, 0, 0, 2);
     QTest::newRow("read write flags ignored") << true << QStringList{"OnChange=1", "OnCMD=1"}
                                               << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
     QTest::newRow("write on change, on timer, swap word")
-        << false << QStringList{"OnChange=1", "OnTimer=1", "Swap_Word=1"} << request(1, 0, numeric7, 0, 100, 3, 0, 0x25, 0, 0, 0);
+        << false << QStringList{"OnChange=1", "OnTimer=1", "Swap_Word=1"}
+        << request(1, 0, numeric7, 0, 100, 3, 0, 0x25, 0, 0, 0);
     QTest::newRow("write on command, swap") << false << QStringList{"OnCMD=1", "Swap=1", "OnTimer=true"}
                                             << request(1, 0, numeric7, 0, 100, 3, 0, 0x12, 0, 0, 0);
-    QTest::newRow("write array range ignored") << false << QStringList{"VarArray=Array", "Start=3", "Length=10"}
-                                               << request(1, 0, numeric7, 0, 100, 3, 0, 0x00, 0, 0, 0);
-    QTest::newRow("write time not a number") << false << QStringList{"Time=fast"}
-                                             << request(1, 0, numeric7, 0, 0, 3, 0, 0x00, 0, 0, 0);
+    QTest::newRow("write array range ignored")
+        << false << QStringList{"VarArray=Array", "Start=3", "Length=10"}
+        << request(1, 0, numeric7, 0, 100, 3, 0, 0x00, 0, 0, 0);
+    QTest::newRow("write time not a number")
+        << false << QStringList{"Time=fast"} << request(1, 0, numeric7, 0, 0, 3, 0, 0x00, 0, 0, 0);
     QTest::newRow("read numeric 4294967295") << true << QStringList{"NodeID=4294967295"}
                                              << request(1, 0, le32(0xFFFFFFFF), 0, 100, 3, 1, 0x04, 0, 0, 2);
     // A write variable keeps a large numeric identifier whole, as a read variable does.
-    QTest::newRow("write numeric 3000000000") << false << QStringList{"NodeID=3000000000"}
-                                              << request(1, 0, le32(3000000000u), 0, 100, 3, 0, 0x00, 0, 0, 0);
+    QTest::newRow("write numeric 3000000000")
+        << false << QStringList{"NodeID=3000000000"}
+        << request(1, 0, le32(3000000000u), 0, 100, 3, 0, 0x00, 0, 0, 0);
     QTest::newRow("write numeric 4294967295") << false << QStringList{"NodeID=4294967295"}
                                               << request(1, 0, le32(0xFFFFFFFF), 0, 100, 3, 0, 0x00, 0, 0, 0);
-    QTest::newRow("numeric keeps low 32 bits") << true << QStringList{"NodeID=4294967298"}
-                                               << request(1, 0, le32(2), 0, 100, 3, 1, 0x04, 0, 0, 2);
-    QTest::newRow("numeric not a number") << true << QStringList{"NodeID=ns=2;i=5"}
-                                          << request(1, 0, le32(0), 0, 100, 3, 1, 0x04, 0, 0, 2);
-    QTest::newRow("guid") << true << QStringList{"NodeType=Guid", "NodeID=12345678-9ABC-DEF0-1122-334455667788"}
-                          << request(1, 4, QByteArray::fromHex("78563412bc9af0de1122334455667788"), 0, 100, 3, 1, 0x04, 0, 0, 2);
+    QTest::newRow("numeric keeps low 32 bits")
+        << true << QStringList{"NodeID=4294967298"} << request(1, 0, le32(2), 0, 100, 3, 1, 0x04, 0, 0, 2);
+    QTest::newRow("numeric not a number")
+        << true << QStringList{"NodeID=ns=2;i=5"} << request(1, 0, le32(0), 0, 100, 3, 1, 0x04, 0, 0, 2);
+    QTest::newRow("guid") << true
+                          << QStringList{"NodeType=Guid", "NodeID=12345678-9ABC-DEF0-1122-334455667788"}
+                          << request(1, 4, QByteArray::fromHex("78563412bc9af0de1122334455667788"), 0, 100, 3,
+                                     1, 0x04, 0, 0, 2);
     QTest::newRow("guid lower-case type and digits")
         << true << QStringList{"NodeType=guid", "NodeID=12345678-9abc-def0-1122-334455667788"}
-        << request(1, 4, QByteArray::fromHex("78563412bc9af0de1122334455667788"), 0, 100, 3, 1, 0x04, 0, 0, 2);
-    QTest::newRow("guid of 34 characters") << true << QStringList{"NodeType=Guid", "NodeID=12345678-9ABC-DEF0-1122-3344556677"}
-                                           << request(1, 4, QByteArray(16, '\0'), 0, 100, 3, 1, 0x04, 0, 0, 2);
+        << request(1, 4, QByteArray::fromHex("78563412bc9af0de1122334455667788"), 0, 100, 3, 1, 0x04, 0, 0,
+                   2);
+    QTest::newRow("guid of 34 characters")
+        << true << QStringList{"NodeType=Guid", "NodeID=12345678-9ABC-DEF0-1122-3344556677"}
+        << request(1, 4, QByteArray(16, '\0'), 0, 100, 3, 1, 0x04, 0, 0, 2);
     QTest::newRow("string node id") << true << QStringList{"NodeType=String", "NodeID=Line1.Speed"}
                                     << request(1, 3, le32(11) + le32(0x8005D), 0, 100, 3, 1, 0x04, 0, 0, 2);
-    QTest::newRow("byte string node id") << false << QStringList{"NodeType=BYTESTRING", "NodeID=AQID"}
-                                         << request(1, 5, le32(4) + le32(0x8005D), 0, 100, 3, 0, 0x00, 0, 0, 0);
+    QTest::newRow("byte string node id")
+        << false << QStringList{"NodeType=BYTESTRING", "NodeID=AQID"}
+        << request(1, 5, le32(4) + le32(0x8005D), 0, 100, 3, 0, 0x00, 0, 0, 0);
     QTest::newRow("unknown node type is numeric") << true << QStringList{"NodeType=Opaque", "NodeID=12"}
                                                   << request(1, 0, le32(12), 0, 100, 3, 1, 0x04, 0, 0, 2);
     QTest::newRow("namespace keeps low 16 bits") << true << QStringList{"NameSpaceIndex=65537"}
                                                  << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
-    QTest::newRow("namespace and position in hex") << true << QStringList{"NameSpaceIndex=$10", "Position=0x20"}
-                                                   << request(16, 0, numeric7, 32, 100, 3, 1, 0x04, 0, 0, 2);
-    QTest::newRow("start bit") << true << QStringList{"StartBit=5"} << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 5, 0, 2);
-    QTest::newRow("start bit missing") << true << QStringList{"-StartBit"}
-                                       << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
-    QTest::newRow("start bit not a number") << true << QStringList{"StartBit=high"}
-                                            << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
-    QTest::newRow("missing flags are off") << false << QStringList{"-OnChange", "-OnCMD", "-OnTimer", "-Swap", "-Swap_Word", "-Swap_All"}
-                                           << request(1, 0, numeric7, 0, 100, 3, 0, 0x00, 0, 0, 0);
+    QTest::newRow("namespace and position in hex")
+        << true << QStringList{"NameSpaceIndex=$10", "Position=0x20"}
+        << request(16, 0, numeric7, 32, 100, 3, 1, 0x04, 0, 0, 2);
+    QTest::newRow("start bit") << true << QStringList{"StartBit=5"}
+                               << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 5, 0, 2);
+    QTest::newRow("start bit missing")
+        << true << QStringList{"-StartBit"} << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
+    QTest::newRow("start bit not a number")
+        << true << QStringList{"StartBit=high"} << request(1, 0, numeric7, 0, 100, 3, 1, 0x04, 0, 0, 2);
+    QTest::newRow("missing flags are off")
+        << false << QStringList{"-OnChange", "-OnCMD", "-OnTimer", "-Swap", "-Swap_Word", "-Swap_All"}
+        << request(1, 0, numeric7, 0, 100, 3, 0, 0x00, 0, 0, 0);
 }
 
 void TestBank2Image::requestRecord()
@@ -290,10 +306,10 @@ void TestBank2Image::serverCodes()
 void TestBank2Image::serverChain()
 {
     // Enabled, disabled (incomplete), enabled without enabled variables, enabled with two requests.
-    const QByteArray servers = server({}, variable() + variable({"Enable=0", "-NodeID"}), variable())
-                               + "<OPC_UA_Server Enable=\"0\" ServerAddress=\"ignored\"/>"
-                               + server({}, variable({"Enable=0"}), {})
-                               + server({}, variable({"Enable=true"}), variable() + variable());
+    const QByteArray servers = server({}, variable() + variable({"Enable=0", "-NodeID"}), variable()) +
+                               "<OPC_UA_Server Enable=\"0\" ServerAddress=\"ignored\"/>" +
+                               server({}, variable({"Enable=0"}), {}) +
+                               server({}, variable({"Enable=true"}), variable() + variable());
     const Result r = build(clientFile(servers));
     QVERIFY2(r.ok, qPrintable(r.error));
 
@@ -314,27 +330,27 @@ void TestBank2Image::serverChain()
 
 void TestBank2Image::textAddressesInOrder()
 {
-    const QByteArray servers = server({"ServerAddress=opc.tcp://a", "Authorization=Username and Password", "UserName=op",
-                                       "Password=secret", "PrivateKey=KEY"},
-                                      variable({"NodeType=String", "NodeID=abc"}),
-                                      variable({"NodeType=ByteString", "NodeID=xy"}))
-                               + server({"Certificate=C"}, variable({"NodeType=String", "NodeID=z"}), {});
+    const QByteArray servers =
+        server({"ServerAddress=opc.tcp://a", "Authorization=Username and Password", "UserName=op",
+                "Password=secret", "PrivateKey=KEY"},
+               variable({"NodeType=String", "NodeID=abc"}), variable({"NodeType=ByteString", "NodeID=xy"})) +
+        server({"Certificate=C"}, variable({"NodeType=String", "NodeID=z"}), {});
     const Result r = build(clientFile(servers), "<Par_Gen><NTP_Server_URL>ntp</NTP_Server_URL></Par_Gen>");
     QVERIFY2(r.ok, qPrintable(r.error));
 
     const quint32 empty = 0x80000 + 16 + 2 * 40 + 3 * 36;
-    QCOMPARE(u32At(r.bank2, 8), empty + 1);                        // "ntp"
-    QCOMPARE(u32At(r.bank2, 16 + 0), empty + 5);                   // "opc.tcp://a"
-    QCOMPARE(u32At(r.bank2, 16 + 8), empty + 17);                  // "op"
-    QCOMPARE(u32At(r.bank2, 16 + 12), empty + 20);                 // "secret"
-    QCOMPARE(u32At(r.bank2, 16 + 16), empty);                      // no certificate
-    QCOMPARE(u32At(r.bank2, 16 + 20), empty + 27);                 // "KEY"
-    QCOMPARE(u32At(r.bank2, 56 + 0), empty);                       // second server: no address
-    QCOMPARE(u32At(r.bank2, 56 + 16), empty + 31);                 // "C"
+    QCOMPARE(u32At(r.bank2, 8), empty + 1);        // "ntp"
+    QCOMPARE(u32At(r.bank2, 16 + 0), empty + 5);   // "opc.tcp://a"
+    QCOMPARE(u32At(r.bank2, 16 + 8), empty + 17);  // "op"
+    QCOMPARE(u32At(r.bank2, 16 + 12), empty + 20); // "secret"
+    QCOMPARE(u32At(r.bank2, 16 + 16), empty);      // no certificate
+    QCOMPARE(u32At(r.bank2, 16 + 20), empty + 27); // "KEY"
+    QCOMPARE(u32At(r.bank2, 56 + 0), empty);       // second server: no address
+    QCOMPARE(u32At(r.bank2, 56 + 16), empty + 31); // "C"
     const int requests = 16 + 2 * 40;
-    QCOMPARE(u32At(r.bank2, requests + 8), empty + 33);            // "abc", no terminator
-    QCOMPARE(u32At(r.bank2, requests + 36 + 8), empty + 36);       // "xy"
-    QCOMPARE(u32At(r.bank2, requests + 72 + 8), empty + 38);       // "z"
+    QCOMPARE(u32At(r.bank2, requests + 8), empty + 33);      // "abc", no terminator
+    QCOMPARE(u32At(r.bank2, requests + 36 + 8), empty + 36); // "xy"
+    QCOMPARE(u32At(r.bank2, requests + 72 + 8), empty + 38); // "z"
     QCOMPARE(r.bank2.mid(int(empty - 0x80000)),
              QByteArray("\0ntp\0opc.tcp://a\0op\0secret\0KEY\0C\0abcxyz", 39));
 }
@@ -345,8 +361,10 @@ void TestBank2Image::failures_data()
     QTest::addColumn<QString>("message");
 
     const QByteArray ok = server({}, variable(), variable());
-    QTest::newRow("root missing") << QByteArray("<OPC_UA_Clients/>") << "the element OPC_UA_Client is missing";
-    QTest::newRow("server list missing") << QByteArray("<OPC_UA_Client/>") << "the element OPC_UA_Server_List is missing";
+    QTest::newRow("root missing") << QByteArray("<OPC_UA_Clients/>")
+                                  << "the element OPC_UA_Client is missing";
+    QTest::newRow("server list missing")
+        << QByteArray("<OPC_UA_Client/>") << "the element OPC_UA_Server_List is missing";
     QTest::newRow("server attribute missing")
         << clientFile("<OPC_UA_Server Enable=\"0\"/>" + server({"-SecurityPolicy"}, {}, {}))
         << "server 2: the attribute SecurityPolicy is missing";
@@ -363,8 +381,9 @@ void TestBank2Image::failures_data()
         << clientFile(container("OPC_UA_Server", "<OPC_UA_Variables><OPC_UA_Read_Var/></OPC_UA_Variables>",
                                 serverAttributes()))
         << "server 1: the element OPC_UA_Write_Var is missing";
-    QTest::newRow("read variable node id missing") << clientFile(server({}, variable() + variable({"-NodeID"}), {}))
-                                                   << "server 1, read variable 2: the attribute NodeID is missing";
+    QTest::newRow("read variable node id missing")
+        << clientFile(server({}, variable() + variable({"-NodeID"}), {}))
+        << "server 1, read variable 2: the attribute NodeID is missing";
     QTest::newRow("numbering counts disabled variables")
         << clientFile(server({}, {}, variable({"Enable=0"}) + variable({"-VarType"})))
         << "server 1, write variable 2: the attribute VarType is missing";
@@ -374,16 +393,21 @@ void TestBank2Image::failures_data()
                                         << "server 1, write variable 1: the attribute Time is missing";
     QTest::newRow("position missing") << clientFile(server({}, variable({"-Position"}), {}))
                                       << "server 1, read variable 1: the attribute Position is missing";
-    QTest::newRow("namespace not an integer") << clientFile(server({}, {}, variable({"NameSpaceIndex=ns1"})))
-                                              << "server 1, write variable 1: the attribute NameSpaceIndex is not an integer: \"ns1\"";
-    QTest::newRow("position not an integer") << clientFile(server({}, variable({"Position=12 "}), {}))
-                                             << "server 1, read variable 1: the attribute Position is not an integer: \"12 \"";
-    QTest::newRow("position empty") << clientFile(server({}, {}, variable({"Position="})))
-                                    << "server 1, write variable 1: the attribute Position is not an integer: \"\"";
-    QTest::newRow("read time not an integer") << clientFile(ok + server({}, variable({"Time=1s"}), {}))
-                                              << "server 2, read variable 1: the attribute Time is not an integer: \"1s\"";
-    QTest::newRow("read time beyond 32 bits") << clientFile(server({}, variable({"Time=4294967296"}), {}))
-                                              << "server 1, read variable 1: the attribute Time is not an integer: \"4294967296\"";
+    QTest::newRow("namespace not an integer")
+        << clientFile(server({}, {}, variable({"NameSpaceIndex=ns1"})))
+        << "server 1, write variable 1: the attribute NameSpaceIndex is not an integer: \"ns1\"";
+    QTest::newRow("position not an integer")
+        << clientFile(server({}, variable({"Position=12 "}), {}))
+        << "server 1, read variable 1: the attribute Position is not an integer: \"12 \"";
+    QTest::newRow("position empty")
+        << clientFile(server({}, {}, variable({"Position="})))
+        << "server 1, write variable 1: the attribute Position is not an integer: \"\"";
+    QTest::newRow("read time not an integer")
+        << clientFile(ok + server({}, variable({"Time=1s"}), {}))
+        << "server 2, read variable 1: the attribute Time is not an integer: \"1s\"";
+    QTest::newRow("read time beyond 32 bits")
+        << clientFile(server({}, variable({"Time=4294967296"}), {}))
+        << "server 1, read variable 1: the attribute Time is not an integer: \"4294967296\"";
 }
 
 void TestBank2Image::failures()
@@ -412,11 +436,14 @@ void TestBank2Image::sizeLimit()
     QVERIFY2(fits.ok, qPrintable(fits.error));
     QCOMPARE(fits.bank2.size(), 0x1FFFF);
 
-    const Result over = build(clientFile(server({"Certificate=" + QString(0x1FFFF - fixed + 1, u'c')}, {}, {})));
+    const Result over =
+        build(clientFile(server({"Certificate=" + QString(0x1FFFF - fixed + 1, u'c')}, {}, {})));
     QVERIFY(!over.ok);
-    QCOMPARE(over.error, over.clientPath
-                             + QStringLiteral(": the variable bank would take 131072 bytes, more than the device's limit "
-                                              "of 131071 bytes (0x1FFFF); remove servers, variables, certificates or keys"));
+    QCOMPARE(
+        over.error,
+        over.clientPath +
+            QStringLiteral(": the variable bank would take 131072 bytes, more than the device's limit "
+                           "of 131071 bytes (0x1FFFF); remove servers, variables, certificates or keys"));
     QVERIFY(over.bank2.isEmpty());
 }
 

@@ -44,8 +44,10 @@ void TestBankDump::kinds_data()
     QTest::newRow("bank 2") << built(QStringLiteral("worked")).bank2Bytes() << int(BankKind::Bank2);
     QTest::newRow("bank 2 without client file")
         << le32(0) + le32(0) + le32(0x80010) + le32(0) + QByteArray(1, '\0') << int(BankKind::Bank2);
-    QTest::newRow("text file") << QByteArray("<OPC_UA_Client><OPC_UA_Server_List/></OPC_UA_Client>") << int(BankKind::Unknown);
-    QTest::newRow("bank 2 header only") << le32(0) + le32(0) + le32(0x80010) + le32(0x80010) << int(BankKind::Unknown);
+    QTest::newRow("text file") << QByteArray("<OPC_UA_Client><OPC_UA_Server_List/></OPC_UA_Client>")
+                               << int(BankKind::Unknown);
+    QTest::newRow("bank 2 header only")
+        << le32(0) + le32(0) + le32(0x80010) + le32(0x80010) << int(BankKind::Unknown);
     QTest::newRow("empty") << QByteArray() << int(BankKind::Unknown);
 }
 
@@ -78,7 +80,8 @@ void TestBankDump::golden()
     QFETCH(QString, golden);
     BankBuilder &builder = built(fixture);
     QStringList problems;
-    const QString dump = renderBankDump(bank == 1 ? builder.bank1Bytes() : builder.bank2Bytes(), json, &problems);
+    const QString dump =
+        renderBankDump(bank == 1 ? builder.bank1Bytes() : builder.bank2Bytes(), json, &problems);
     QCOMPARE(problems, QStringList());
     const QString expected = QString::fromUtf8(readFile(testData(golden)));
     if (dump != expected) {
@@ -139,13 +142,20 @@ void TestBankDump::bank1Faults_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("problem");
 
-    QTest::newRow("checksum") << 0x7FC << QByteArray::fromHex("00") << "checksum 7680 differs from the byte sum 7702";
-    QTest::newRow("stray byte") << 0x010 << QByteArray::fromHex("01") << "bytes outside the fields are not zero at 0x010";
-    QTest::newRow("constant") << 0x00C << QByteArray::fromHex("8125") << "constant_0x00C holds 9601 instead of 9600";
-    QTest::newRow("station name without end") << 0x050 << QByteArray(16, 'x') << "profinet_name_of_station has no zero byte at its end";
-    QTest::newRow("bytes after a text") << 0x530 << QByteArray("x") << "device_name has bytes other than zero after its text";
-    QTest::newRow("dhcp bits") << 0x4E8 << QByteArray::fromHex("0600") << "dhcp_flags has bits other than 0 and 1 set";
-    QTest::newRow("bank 2 base") << 0x624 << QByteArray::fromHex("00000900") << "Bank2_Base holds 589824 instead of 524288";
+    QTest::newRow("checksum") << 0x7FC << QByteArray::fromHex("00")
+                              << "checksum 7680 differs from the byte sum 7702";
+    QTest::newRow("stray byte") << 0x010 << QByteArray::fromHex("01")
+                                << "bytes outside the fields are not zero at 0x010";
+    QTest::newRow("constant") << 0x00C << QByteArray::fromHex("8125")
+                              << "constant_0x00C holds 9601 instead of 9600";
+    QTest::newRow("station name without end")
+        << 0x050 << QByteArray(16, 'x') << "profinet_name_of_station has no zero byte at its end";
+    QTest::newRow("bytes after a text")
+        << 0x530 << QByteArray("x") << "device_name has bytes other than zero after its text";
+    QTest::newRow("dhcp bits") << 0x4E8 << QByteArray::fromHex("0600")
+                               << "dhcp_flags has bits other than 0 and 1 set";
+    QTest::newRow("bank 2 base") << 0x624 << QByteArray::fromHex("00000900")
+                                 << "Bank2_Base holds 589824 instead of 524288";
 }
 
 void TestBankDump::bank1Faults()
@@ -167,22 +177,31 @@ void TestBankDump::bank2Faults_data()
     QTest::addColumn<QString>("problem");
 
     const QByteArray good = built(QStringLiteral("worked")).bank2Bytes();
-    auto patched = [&good](int offset, const QByteArray &bytes) { return QByteArray(good).replace(offset, bytes.size(), bytes); };
+    auto patched = [&good](int offset, const QByteArray &bytes) {
+        return QByteArray(good).replace(offset, bytes.size(), bytes);
+    };
 
     QTest::newRow("text address on another text")
-        << patched(16 + 8, le32(0x80081)) << "server 1: username_add is 0x00080081; the layout puts it at 0x000800A9";
+        << patched(16 + 8, le32(0x80081))
+        << "server 1: username_add is 0x00080081; the layout puts it at 0x000800A9";
     QTest::newRow("text address outside")
-        << patched(8, le32(0x90000)) << "header: ntp_address_add 0x00090000 leads to no zero-terminated text inside the image";
+        << patched(8, le32(0x90000))
+        << "header: ntp_address_add 0x00090000 leads to no zero-terminated text inside the image";
     QTest::newRow("node id cut off")
-        << good.left(179) << "server 1, request 2: the 11 characters at 0x000800A9 (Astring_add) do not lie inside the image";
+        << good.left(179)
+        << "server 1, request 2: the 11 characters at 0x000800A9 (Astring_add) do not lie inside the image";
     QTest::newRow("trailing byte") << good + 'x' << "the image has 181 bytes; its records and texts take 180";
-    QTest::newRow("server list address") << patched(12, le32(0x80020)) << "opcua_server_add is 0x00080020, not 0x00080010";
+    QTest::newRow("server list address")
+        << patched(12, le32(0x80020)) << "opcua_server_add is 0x00080020, not 0x00080010";
     QTest::newRow("request records outside")
-        << patched(16 + 36, le32(0x80100)) << "server 1: the 2 request records at 0x00080100 do not lie inside the image";
-    QTest::newRow("too many servers") << patched(0, le32(5)) << "the 5 server records at 0x00080010 do not lie inside the image";
-    QTest::newRow("empty text not zero") << patched(128, "x")
-                                         << "the empty text at 0x00080080 is not a zero byte inside the image";
-    QTest::newRow("unknown node id kind") << patched(56 + 2, le16(2)) << "server 1, request 1: identifierType 2 is not a node id kind";
+        << patched(16 + 36, le32(0x80100))
+        << "server 1: the 2 request records at 0x00080100 do not lie inside the image";
+    QTest::newRow("too many servers")
+        << patched(0, le32(5)) << "the 5 server records at 0x00080010 do not lie inside the image";
+    QTest::newRow("empty text not zero")
+        << patched(128, "x") << "the empty text at 0x00080080 is not a zero byte inside the image";
+    QTest::newRow("unknown node id kind")
+        << patched(56 + 2, le16(2)) << "server 1, request 1: identifierType 2 is not a node id kind";
 }
 
 void TestBankDump::bank2Faults()

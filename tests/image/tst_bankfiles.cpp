@@ -45,7 +45,8 @@ void TestBankFiles::writesBothFiles()
     const BankFilePaths paths = bankFilePaths(folder);
     QCOMPARE(paths.bank1, folder + QStringLiteral("/bin/bank1.bin"));
     QCOMPARE(paths.bank2, folder + QStringLiteral("/bin/bank2.bin"));
-    QVERIFY(writeFile(paths.bank1, QByteArray(4000, 'x'))); // a longer old file is replaced, not overwritten in part
+    QVERIFY(writeFile(paths.bank1,
+                      QByteArray(4000, 'x'))); // a longer old file is replaced, not overwritten in part
     QString error;
     QVERIFY2(Save_Bank_Files(folder, "one", "two!", &error), qPrintable(error));
     QCOMPARE(readFile(paths.bank1), QByteArray("one"));
@@ -97,7 +98,8 @@ void TestBankFiles::secondFileBlockedRemovesNewFirst()
 void TestBankFiles::updateDeviceOpensDialogOnlyAfterWriting()
 {
     const QString folder = newConfiguration();
-    QVERIFY(writeFile(folder + QStringLiteral("/OPC_UA_Client.xml"), readFile(testData(QStringLiteral("worked/OPC_UA_Client.xml")))));
+    QVERIFY(writeFile(folder + QStringLiteral("/OPC_UA_Client.xml"),
+                      readFile(testData(QStringLiteral("worked/OPC_UA_Client.xml")))));
     AppState state;
     state.Active_Conf_Path = folder;
     state.Set_Files();

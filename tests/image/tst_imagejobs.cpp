@@ -35,8 +35,9 @@ QString TestImageJobs::configuration(const QByteArray &client)
 {
     const QString folder = m_dir.filePath(QStringLiteral("conf%1").arg(++m_count));
     QDir().mkpath(folder + QStringLiteral("/bin"));
-    if (!writeFile(folder + QStringLiteral("/ParGen.xml"), readFile(testData(QStringLiteral("worked/ParGen.xml"))))
-        || !writeFile(folder + QStringLiteral("/OPC_UA_Client.xml"), client))
+    if (!writeFile(folder + QStringLiteral("/ParGen.xml"),
+                   readFile(testData(QStringLiteral("worked/ParGen.xml")))) ||
+        !writeFile(folder + QStringLiteral("/OPC_UA_Client.xml"), client))
         qFatal("cannot write the fixture");
     return folder;
 }
@@ -48,15 +49,16 @@ void TestImageJobs::buildWritesBothImages()
 
     BankBuilder builder;
     QString error;
-    QVERIFY(builder.Build_Bank_Images(folder + QStringLiteral("/ParGen.xml"), folder + QStringLiteral("/OPC_UA_Client.xml"),
-                                      &error));
+    QVERIFY(builder.Build_Bank_Images(folder + QStringLiteral("/ParGen.xml"),
+                                      folder + QStringLiteral("/OPC_UA_Client.xml"), &error));
     const BankFilePaths paths = bankFilePaths(folder);
     QCOMPARE(readFile(paths.bank1), builder.bank1Bytes());
     QCOMPARE(readFile(paths.bank2), builder.bank2Bytes());
 
     // What the build job writes, the dump job reads back without a problem.
     QCOMPARE(runCommandLine({QStringLiteral("dump"), paths.bank1}), CliExit::Success);
-    QCOMPARE(runCommandLine({QStringLiteral("dump"), paths.bank2, QStringLiteral("--json")}), CliExit::Success);
+    QCOMPARE(runCommandLine({QStringLiteral("dump"), paths.bank2, QStringLiteral("--json")}),
+             CliExit::Success);
 }
 
 void TestImageJobs::buildErrorWritesNothing_data()
@@ -68,7 +70,8 @@ void TestImageJobs::buildErrorWritesNothing_data()
     QTest::newRow("missing attribute, no old files") << missingAttribute << false;
     QTest::newRow("missing attribute, old files") << missingAttribute << true;
     QTest::newRow("not well-formed") << QByteArray("<OPC_UA_Client>") << true;
-    QTest::newRow("too large") << clientFile(server({"PrivateKey=" + QString(0x20000, u'k')}, {}, {})) << true;
+    QTest::newRow("too large") << clientFile(server({"PrivateKey=" + QString(0x20000, u'k')}, {}, {}))
+                               << true;
 }
 
 void TestImageJobs::buildErrorWritesNothing()
@@ -86,7 +89,8 @@ void TestImageJobs::buildErrorWritesNothing()
         QCOMPARE(readFile(paths.bank1), QByteArray("old bank 1"));
         QCOMPARE(readFile(paths.bank2), QByteArray("old bank 2"));
     } else {
-        QCOMPARE(QDir(folder + QStringLiteral("/bin")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QCOMPARE(QDir(folder + QStringLiteral("/bin")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
     }
 }
 
@@ -128,7 +132,8 @@ void TestImageJobs::dumpExitCodes()
     QVERIFY(writeFile(path, data));
     QCOMPARE(runCommandLine({QStringLiteral("dump"), path}), exitCode);
     QCOMPARE(runCommandLine({QStringLiteral("dump"), path, QStringLiteral("--json")}), exitCode);
-    QCOMPARE(runCommandLine({QStringLiteral("dump"), m_dir.filePath(QStringLiteral("missing.bin"))}), CliExit::Error);
+    QCOMPARE(runCommandLine({QStringLiteral("dump"), m_dir.filePath(QStringLiteral("missing.bin"))}),
+             CliExit::Error);
 }
 
 QTEST_GUILESS_MAIN(TestImageJobs)

@@ -76,9 +76,11 @@ void TestUpdateDevice::buildErrorShowsTheMessage()
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, MessageIcon::Error);
     QCOMPARE(messages.shown.first().text,
-             appState().File_OPC_UA_Client
-                 + QStringLiteral(": server 1, read variable 1: the attribute Position is not an integer: \"first\""));
-    QCOMPARE(QDir(appState().Active_Conf_Path + QStringLiteral("/bin")).entryList(QDir::Files), QStringList());
+             appState().File_OPC_UA_Client +
+                 QStringLiteral(
+                     ": server 1, read variable 1: the attribute Position is not an integer: \"first\""));
+    QCOMPARE(QDir(appState().Active_Conf_Path + QStringLiteral("/bin")).entryList(QDir::Files),
+             QStringList());
 }
 
 QTEST_MAIN(TestUpdateDevice)
