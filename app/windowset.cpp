@@ -2,11 +2,15 @@
 
 #include "modalservice.h"
 #include "tfabout.h"
+#include "appstate.h"
+#include "bankfiles.h"
+#include "messageservice.h"
 #include "tfnew_project.h"
 #include "tfopenconf.h"
 #include "tfsoftoptions.h"
 #include "tfpargen.h"
 #include "tftesseraefirmware.h"
+#include "updatedevice.h"
 
 WindowSet &WindowSet::instance()
 {
@@ -31,6 +35,16 @@ WindowSet &WindowSet::create()
     w.main->setStepAction(QStringLiteral("Btn_Info"), [&w] { return execModal(*w.about); });
     w.main->setStepAction(QStringLiteral("Btn_Opz"), [&w] { return execModal(*w.softOptions); });
     w.softOptions->setChangeLanguageAction([&w] { w.Change_Language(); });
+    w.main->setStepAction(QStringLiteral("Btn_CreateBin"), [] {
+        // Until the update dialog exists, the written files are shown in its place.
+        const QString error = Update_Device(appState(), [] {
+            const BankFilePaths paths = bankFilePaths(appState().Active_Conf_Path);
+            showInformation(paths.bank1 + u'\n' + paths.bank2);
+        });
+        if (!error.isEmpty())
+            showError(error);
+        return error.isEmpty();
+    });
     return w;
 }
 

@@ -2,10 +2,16 @@
 
 #include "clijob.h"
 
+// The image jobs (buildjob.cpp, dumpjob.cpp).
+int runBuildJob(const QStringList &arguments);
+int runDumpJob(const QStringList &arguments);
+
 namespace {
 
 const CliJob kJobs[] = {
+    {"build", "CONFIG", runBuildJob},
     {"check", "CONFIG", runCheckJob},
+    {"dump", "FILE [--json]", runDumpJob},
     {"language", "FILE.lng [--json]", runLanguageJob},
 };
 
