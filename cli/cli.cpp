@@ -6,7 +6,9 @@ namespace {
 
 const CliJob kJobs[] = {
     {"check", "CONFIG", runCheckJob},
+    {"gsdml", "CONFIG [--user PART] [--out DIR]", runGsdmlJob},
     {"language", "FILE.lng [--json]", runLanguageJob},
+    {"update", "CONFIG --ip A.B.C.D [--option both|firmware|configuration] [--no-read-back]", runUpdateJob},
 };
 
 void printUsage()
