@@ -61,14 +61,19 @@ void TFProfinetFileName::FormCreate(const QDate &today)
     Set_Lang();
 }
 
-// The three parts side by side, each caption above its part.
+// The three parts side by side, centred, each caption above its part.
 void TFProfinetFileName::placeNameRow()
 {
+    constexpr int gap = 3;
     L_XML_Fix1->adjustSize();
     L_XML_Fix2->adjustSize();
-    const int userLeft = L_XML_Fix1->x() + L_XML_Fix1->width() + 4;
+    const int rowWidth = L_XML_Fix1->width() + gap + kUserPartWidth + gap + L_XML_Fix2->width();
+    const int left = qMax(4, (kClientWidth - rowWidth) / 2);
+    L_XML_Fix1->move(left, kRowTop + 4);
+    const int userLeft = left + L_XML_Fix1->width() + gap;
     E_XML_User->setGeometry(userLeft, kRowTop, kUserPartWidth, 24);
-    L_XML_Fix2->move(userLeft + kUserPartWidth + 4, kRowTop + 4);
+    L_XML_Fix2->move(userLeft + kUserPartWidth + gap, kRowTop + 4);
+    m_label2->move(left, kCaptionTop);
     m_label4->move(userLeft, kCaptionTop);
     m_label5->move(L_XML_Fix2->x(), kCaptionTop);
 }

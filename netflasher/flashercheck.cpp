@@ -25,7 +25,7 @@ struct KnownImage
 };
 
 const KnownImage kKnownImages[] = {
-    {BootFiles::FirmwareLoadAddress, ImageKind::Firmware, "1", "firmware image"},
+    {BootFiles::FirmwareLoadAddress, ImageKind::Firmware, "1", "the firmware image"},
     {BootFiles::Bank1LoadAddress, ImageKind::Bank1, "2", "bank 1"},
     {BootFiles::Bank2LoadAddress, ImageKind::Bank2, "2", "bank 2"},
 };
@@ -239,11 +239,11 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
     }
     for (const Loaded &loaded : std::as_const(m_loaded)) {
         if (loaded.kind == known->kind)
-            problem(where + QStringLiteral("loads the %1 a second time").arg(QString::fromLatin1(known->name)));
+            problem(where + QStringLiteral("loads %1 a second time").arg(QString::fromLatin1(known->name)));
     }
     const QString bankType = childText(operation, QStringLiteral("Ope_Bank_Type"), QString());
     if (bankType != QLatin1String(known->bankType))
-        problem(where + QStringLiteral("bank type %1 for the %2; it is written with bank type %3")
+        problem(where + QStringLiteral("bank type %1 for %2; it is written with bank type %3")
                             .arg(bankType, QString::fromLatin1(known->name), QString::fromLatin1(known->bankType)));
     const bool last = number == count;
     const QString goToApp = childText(operation, QStringLiteral("Ope_GoToApp_After"), QString());
@@ -265,12 +265,15 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
     }
 
     const bool readBack = childText(operation, QStringLiteral("Ope_Read_Back"), QString()) == QLatin1String("1");
-    m_report.plan << QStringLiteral("Operation %1 of %2: load the %3 %4 (%5 bytes) at %6..%7%8%9")
+    const QString range = bytes.isEmpty()
+                               ? QStringLiteral("(nothing to load) at %1").arg(hex(known->startAddress))
+                               : QStringLiteral("(%1 bytes) at %2..%3")
+                                     .arg(bytes.size())
+                                     .arg(hex(known->startAddress), hex(known->startAddress + quint32(bytes.size()) - 1));
+    m_report.plan << QStringLiteral("Operation %1 of %2: load %3 %4 %5%6%7")
                          .arg(number)
                          .arg(count)
-                         .arg(QString::fromLatin1(known->name), fileName)
-                         .arg(bytes.size())
-                         .arg(hex(known->startAddress), hex(known->startAddress + quint32(qMax<qsizetype>(bytes.size(), 1)) - 1),
+                         .arg(QString::fromLatin1(known->name), fileName, range,
                               readBack ? QStringLiteral(", then read it back") : QString(),
                               goToApp == QLatin1String("1") ? QStringLiteral(", then start the application") : QString());
     m_loaded << Loaded{known->kind, known->startAddress, bytes.size(), fileName};
@@ -295,12 +298,12 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
             problem(QStringLiteral("%1%2: %3").arg(where, fileName, error));
             return;
         }
-        m_report.plan << QStringLiteral("    %1 servers, NTP \"%2\" every %3 s; every address consistent")
+        m_report.plan << QStringLiteral("    %1 server(s), NTP \"%2\" every %3 s; every address consistent")
                              .arg(facts.servers.size())
                              .arg(facts.ntpAddress)
                              .arg(facts.ntpPoll);
         for (int s = 0; s < facts.servers.size(); ++s)
-            m_report.plan << QStringLiteral("    server %1 \"%2\": %3 read and %4 write requests")
+            m_report.plan << QStringLiteral("    server %1 \"%2\": %3 read and %4 write request(s)")
                                  .arg(s + 1)
                                  .arg(facts.servers[s].address)
                                  .arg(facts.servers[s].reads)

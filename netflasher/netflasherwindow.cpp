@@ -46,5 +46,5 @@ NetFlasherWindow::NetFlasherWindow(const FlasherReport &report, QWidget *parent)
     layout->addWidget(verdict);
     layout->addWidget(text, 1);
     layout->addWidget(buttons);
-    resize(760, 420);
+    resize(900, 440);
 }
