@@ -25,7 +25,8 @@ int runGsdmlJob(const QStringList &args)
     if (folder.isEmpty())
         return CliExit::Error;
     if (!GsdmlFileName::isPlainUserPart(userPart)) {
-        printError(QStringLiteral("gsdml: the user part \"%1\" must not hold folder separators or control characters")
+        printError(QStringLiteral(
+                       "gsdml: the user part \"%1\" must not hold folder separators or control characters")
                        .arg(userPart));
         return CliExit::Error;
     }
@@ -40,8 +41,8 @@ int runGsdmlJob(const QStringList &args)
     const QString path = QDir::toNativeSeparators(QDir(QDir(target).absolutePath()).filePath(name));
     GsdmlValues values;
     QString error;
-    if (!readGsdmlValues(QDir(folder).filePath(QStringLiteral("ParGen.xml")), values, &error)
-        || !Gsdml::writeFile(path, values, &error)) {
+    if (!readGsdmlValues(QDir(folder).filePath(QStringLiteral("ParGen.xml")), values, &error) ||
+        !Gsdml::writeFile(path, values, &error)) {
         printError(error);
         return CliExit::Error;
     }

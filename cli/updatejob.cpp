@@ -27,7 +27,8 @@ const OptionName kOptions[] = {
     {"configuration", UpdateOption::Configuration},
 };
 
-const char kUsage[] = "usage: cfg4416 update CONFIG --ip A.B.C.D [--option both|firmware|configuration] [--no-read-back]";
+const char kUsage[] =
+    "usage: cfg4416 update CONFIG --ip A.B.C.D [--option both|firmware|configuration] [--no-read-back]";
 
 } // namespace
 
@@ -59,8 +60,8 @@ int runUpdateJobWith(const QStringList &args, const UpdateJobServices &services)
         if (optionText == QLatin1String(known.name))
             option = known.option;
     }
-    if (!ipOk || !optionOk || ip.isEmpty() || option < 0 || arguments.size() != 1
-        || arguments.first().startsWith(QLatin1String("--"))) {
+    if (!ipOk || !optionOk || ip.isEmpty() || option < 0 || arguments.size() != 1 ||
+        arguments.first().startsWith(QLatin1String("--"))) {
         printError(QString::fromLatin1(kUsage));
         return CliExit::Error;
     }
@@ -79,8 +80,9 @@ int runUpdateJobWith(const QStringList &args, const UpdateJobServices &services)
         }
         quint32 address = 0;
         const bool wellFormed = parseDeviceAddress(ip, address);
-        printError(wellFormed && !error.isEmpty() ? QStringLiteral("%1 (%2)").arg(textAt(kCheckIpAddress), error)
-                                                  : textAt(kCheckIpAddress));
+        printError(wellFormed && !error.isEmpty()
+                       ? QStringLiteral("%1 (%2)").arg(textAt(kCheckIpAddress), error)
+                       : textAt(kCheckIpAddress));
         return CliExit::Error;
     }
 
@@ -107,7 +109,8 @@ int runUpdateJobWith(const QStringList &args, const UpdateJobServices &services)
         return CliExit::Error;
     }
     if (handover.run.exitCode != 0) {
-        printError(QStringLiteral("%1: ended with exit code %2").arg(handover.program).arg(handover.run.exitCode));
+        printError(
+            QStringLiteral("%1: ended with exit code %2").arg(handover.program).arg(handover.run.exitCode));
         return CliExit::CheckFailed;
     }
     printOut(QStringLiteral("%1: ended with exit code 0").arg(handover.program));

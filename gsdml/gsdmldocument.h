@@ -10,7 +10,8 @@ namespace Gsdml {
 // The maker's PROFINET vendor identifier; the device reports the same one.
 inline const QString VendorId = QStringLiteral("0x0481");
 // The GSDML device profile namespace and the XML Schema instance namespace.
-inline const QString DeviceProfileNamespace = QStringLiteral("http://www.profibus.com/GSDML/2003/11/DeviceProfile");
+inline const QString DeviceProfileNamespace =
+    QStringLiteral("http://www.profibus.com/GSDML/2003/11/DeviceProfile");
 inline const QString SchemaInstanceNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 
 // A text made safe inside a double-quoted attribute: & < > " become entities, and tabs and line

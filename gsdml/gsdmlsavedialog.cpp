@@ -5,11 +5,12 @@
 
 namespace {
 
-QString askWithFileDialog(QWidget *parent, const QString &folder, const QString &filter, const QString &proposedName)
+QString askWithFileDialog(QWidget *parent, const QString &folder, const QString &filter,
+                          const QString &proposedName)
 {
     // Overwriting is asked afterwards, about the file actually written.
-    return QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(proposedName), filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(proposedName), filter,
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 SaveFileQuestion &current()
@@ -20,7 +21,10 @@ SaveFileQuestion &current()
 
 } // namespace
 
-const SaveFileQuestion &saveFileQuestion() { return current(); }
+const SaveFileQuestion &saveFileQuestion()
+{
+    return current();
+}
 
 void setSaveFileQuestion(SaveFileQuestion question)
 {

@@ -19,7 +19,9 @@ bool readGsdmlValues(const QString &parGenPath, GsdmlValues &values, QString *er
     // Stored as it is, blanks included, unless it is nothing but blanks.
     if (!station.isNull() && !station.text().trimmed().isEmpty())
         values.stationName = station.text();
-    values.inputBytes = readInteger(childText(root, QStringLiteral("PROFINET_NB_IN"), QString()), values.inputBytes);
-    values.outputBytes = readInteger(childText(root, QStringLiteral("PROFINET_NB_OUT"), QString()), values.outputBytes);
+    values.inputBytes =
+        readInteger(childText(root, QStringLiteral("PROFINET_NB_IN"), QString()), values.inputBytes);
+    values.outputBytes =
+        readInteger(childText(root, QStringLiteral("PROFINET_NB_OUT"), QString()), values.outputBytes);
     return true;
 }

@@ -24,7 +24,8 @@ bool PROFINET_XML(TFProfinetFileName &fileNameDialog)
 
     // The only pattern offered is the composed name itself.
     const QString filter = QStringLiteral("PROFINET XML (%1)").arg(name);
-    const QString chosen = saveFileQuestion()(fileNameDialog.parentWidget(), state.Active_Conf_Path, filter, name);
+    const QString chosen =
+        saveFileQuestion()(fileNameDialog.parentWidget(), state.Active_Conf_Path, filter, name);
     if (chosen.isEmpty())
         return false;
     // A different name typed in the save dialog is ignored: only its folder counts.

@@ -42,8 +42,8 @@ TFProfinetFileName::TFProfinetFileName(QWidget *parent, const QDate &today)
     E_XML_User = new QLineEdit(this);
     E_XML_User->setObjectName(QStringLiteral("E_XML_User"));
     // The user part stays part of a file name: no folder separators or control characters.
-    E_XML_User->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^/\\\\\\x00-\\x1f\\x7f]*")), E_XML_User));
+    E_XML_User->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[^/\\\\\\x00-\\x1f\\x7f]*")), E_XML_User));
     L_XML_Fix2 = WindowLook::makeLabel(this, "L_XML_Fix2", {0, kRowTop + 4});
     m_btnOk = WindowLook::makeFlatButton(this, "Btn_OK", {kClientWidth - 16 - 2 * 120 - 8, 160, 120, 30});
     m_btnCancel = WindowLook::makeFlatButton(this, "Btn_Cancel", {kClientWidth - 16 - 120, 160, 120, 30});

@@ -4,6 +4,7 @@
 bool buildAndSaveBanks(const QString &configFolder, QString *error)
 {
     if (error)
-        *error = QStringLiteral("%1: building the bank images is not available in this build").arg(configFolder);
+        *error =
+            QStringLiteral("%1: building the bank images is not available in this build").arg(configFolder);
     return false;
 }

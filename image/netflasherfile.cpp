@@ -8,7 +8,8 @@
 namespace {
 
 // How an operation element gets its text.
-enum class Source {
+enum class Source
+{
     Fixed,        // the text of the image's column
     FileName,     // the image's path
     ReadBack,     // "1" when reading back, else "0"
@@ -44,7 +45,8 @@ const OperationElement kOperationElements[] = {
     {"Ope_Write_Internal_Data", Source::Fixed, "0", "0", "0"},
     {"Ope_WID_Address", Source::Fixed, "0x07810", "0x07810", "0x07810"},
     {"Ope_WID_Command", Source::Fixed, "0x02", "0x02", "0x02"},
-    {"Ope_WID_Data", Source::Fixed, "0x00, 0x00, 0x00, 0x01", "0x00, 0x00, 0x00, 0x01", "0x00, 0x00, 0x00, 0x01"},
+    {"Ope_WID_Data", Source::Fixed, "0x00, 0x00, 0x00, 0x01", "0x00, 0x00, 0x00, 0x01",
+     "0x00, 0x00, 0x00, 0x01"},
     {"Ope_GoToApp_After", Source::GoToAppAfter, "", "", ""},
 };
 

@@ -6,7 +6,12 @@
 #include <QStringList>
 
 // The images one update loads, in the order they are written to the parameter file.
-enum class UpdateImage { Firmware, Bank1, Bank2 };
+enum class UpdateImage
+{
+    Firmware,
+    Bank1,
+    Bank2
+};
 
 // The update options by their item index in the option list.
 namespace UpdateOption {

@@ -22,8 +22,8 @@ public:
 // Time and the window's message processing as the ping sees them; tests replace both.
 struct PingClock
 {
-    std::function<qint64()> now;                // milliseconds, monotonic
-    std::function<void()> processEvents;        // runs pending window messages
+    std::function<qint64()> now;         // milliseconds, monotonic
+    std::function<void()> processEvents; // runs pending window messages
     static PingClock system();
 };
 
@@ -51,4 +51,5 @@ bool parseDeviceAddress(const QString &text, quint32 &address);
 // cannot be used or a transport error ends at once with false (error says why), leaving ping_res.
 // requestsSent (optional) counts the echo requests sent.
 bool Send_Ping(const QString &target, EchoTransport &transport, int &ping_res,
-               const PingClock &clock = PingClock::system(), QString *error = nullptr, int *requestsSent = nullptr);
+               const PingClock &clock = PingClock::system(), QString *error = nullptr,
+               int *requestsSent = nullptr);

@@ -21,7 +21,8 @@ constexpr int IcmpHeaderSize = 8;
 
 QString systemError(const char *what, int code)
 {
-    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(code)));
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what),
+                                        QString::fromLocal8Bit(std::strerror(code)));
 }
 
 quint16 internetChecksum(const QByteArray &bytes)
@@ -46,7 +47,10 @@ bool isUnreachable(int code)
 
 } // namespace
 
-IcmpEchoSocket::~IcmpEchoSocket() { close(); }
+IcmpEchoSocket::~IcmpEchoSocket()
+{
+    close();
+}
 
 void IcmpEchoSocket::close()
 {
@@ -112,7 +116,8 @@ bool IcmpEchoSocket::sendEcho(quint32 address, const QByteArray &data, QString *
         if (sent < 0 && errno == EINTR)
             continue;
         if (error)
-            *error = sent < 0 ? systemError("echo request", errno) : QStringLiteral("echo request: sent in part");
+            *error =
+                sent < 0 ? systemError("echo request", errno) : QStringLiteral("echo request: sent in part");
         return false;
     }
 }
@@ -138,8 +143,8 @@ int IcmpEchoSocket::matchReply(const unsigned char *packet, int size, quint32 so
     if (m_kind == Kind::Raw && quint16(packet[4] << 8 | packet[5]) != m_identifier)
         return 0;
     // The reply carries the request's data back.
-    if (size - IcmpHeaderSize != m_data.size()
-        || std::memcmp(packet + IcmpHeaderSize, m_data.constData(), size_t(m_data.size())) != 0)
+    if (size - IcmpHeaderSize != m_data.size() ||
+        std::memcmp(packet + IcmpHeaderSize, m_data.constData(), size_t(m_data.size())) != 0)
         return 0;
     return total;
 }

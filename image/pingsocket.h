@@ -7,7 +7,12 @@
 class IcmpEchoSocket final : public EchoTransport
 {
 public:
-    enum class Kind { Closed, Datagram, Raw };
+    enum class Kind
+    {
+        Closed,
+        Datagram,
+        Raw
+    };
 
     IcmpEchoSocket() = default;
     ~IcmpEchoSocket() override;

@@ -56,8 +56,7 @@ QWidget *makePanel(QWidget *parent, const char *name)
 
 } // namespace
 
-TFBoot::TFBoot(QWidget *parent)
-    : StepDialog("TFBoot", parent)
+TFBoot::TFBoot(QWidget *parent) : StepDialog("TFBoot", parent)
 {
     buildPanels();
     m_transportFactory = [] { return std::make_unique<IcmpEchoSocket>(); };
@@ -106,6 +105,9 @@ void TFBoot::buildPanels()
     m_pButton = makePanel(this, "P_Button");
     m_btnCancel = WindowLook::makeFlatButton(m_pButton, "Btn_Cancel", {16, 5, 150, 30});
     m_btnUpdate = WindowLook::makeFlatButton(m_pButton, "Btn_Update", {kClientWidth - 16 - 210, 5, 210, 30});
+    // Enter in an address edit must neither cancel nor start an update.
+    m_btnCancel->setAutoDefault(false);
+    m_btnUpdate->setAutoDefault(false);
     connect(m_btnCancel, &QPushButton::clicked, this, &TFBoot::reject);
     connect(m_btnUpdate, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
 
@@ -231,6 +233,9 @@ bool TFBoot::Send_Ping()
 void TFBoot::setBusy(bool busy)
 {
     m_busy = busy;
+    // The address and options stay as pinged while the window repaints during the ping.
+    for (QWidget *part : {m_pIpAddress, m_pOptions})
+        part->setEnabled(!busy);
     m_btnUpdate->setEnabled(!busy);
     m_btnCancel->setEnabled(!busy);
     if (busy)
@@ -271,9 +276,9 @@ void TFBoot::Btn_UpdateClick()
     state.Update_Option = m_cbUpdateOptions->currentIndex();
     state.Update_Read_Back = m_cbReadBack->isChecked();
 
-    const NetFlasherRequest request = makeNetFlasherRequest(ipAddressText(), state.Update_Option,
-                                                            state.Update_Read_Back, state.Dir_Master,
-                                                            state.Active_Conf_Path);
+    const NetFlasherRequest request =
+        makeNetFlasherRequest(ipAddressText(), state.Update_Option, state.Update_Read_Back, state.Dir_Master,
+                              state.Active_Conf_Path);
     const UpdaterHandover handover = handOverToUpdater(request, state.Dir_Exe, m_installedFolder);
     setBusy(false);
     if (!handover.written()) {

@@ -57,10 +57,12 @@ bool checkBank1(const QByteArray &image, Bank1Facts &facts, QString *error)
     facts.profinetAddress = dotted(image, ProfinetAddressOffset);
     facts.opcUaClientAddress = dotted(image, OpcUaClientAddressOffset);
     // The device reads both names up to a zero byte, so each field must end with one.
-    if (image[StationNameOffset + StationNameSize - 1] != '\0' || image[DeviceNameOffset + DeviceNameSize - 1] != '\0') {
+    if (image[StationNameOffset + StationNameSize - 1] != '\0' ||
+        image[DeviceNameOffset + DeviceNameSize - 1] != '\0') {
         if (error)
             *error = QStringLiteral("a name field at 0x%1 has no closing zero byte")
-                         .arg(image[StationNameOffset + StationNameSize - 1] != '\0' ? StationNameOffset : DeviceNameOffset,
+                         .arg(image[StationNameOffset + StationNameSize - 1] != '\0' ? StationNameOffset
+                                                                                     : DeviceNameOffset,
                               3, 16, QLatin1Char('0'));
         return false;
     }

@@ -8,10 +8,10 @@ struct Bank1Facts
 {
     quint32 storedChecksum = 0;
     quint32 computedChecksum = 0;
-    quint32 bank2Base = 0;     // where the bank says the variable bank lies
-    QString version;           // the configurator's version text, empty when none was written
-    QString stationName;       // PROFINET name of station
-    QString profinetAddress;   // dotted
+    quint32 bank2Base = 0;   // where the bank says the variable bank lies
+    QString version;         // the configurator's version text, empty when none was written
+    QString stationName;     // PROFINET name of station
+    QString profinetAddress; // dotted
     QString opcUaClientAddress;
 };
 

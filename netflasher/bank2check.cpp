@@ -86,9 +86,13 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
 {
     const ByteView view(image);
     if (image.size() < HeaderSize + 1)
-        return fail(error, QStringLiteral("is %1 bytes long, shorter than its header and empty text").arg(image.size()));
+        return fail(
+            error,
+            QStringLiteral("is %1 bytes long, shorter than its header and empty text").arg(image.size()));
     if (quint32(image.size()) > BootFiles::Bank2SizeLimit)
-        return fail(error, QStringLiteral("is %1 bytes long, more than the limit of %2").arg(image.size()).arg(BootFiles::Bank2SizeLimit));
+        return fail(error, QStringLiteral("is %1 bytes long, more than the limit of %2")
+                               .arg(image.size())
+                               .arg(BootFiles::Bank2SizeLimit));
 
     quint32 serverCount = 0;
     quint32 ntpAddress = 0;
@@ -99,8 +103,11 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
     view.u32(12, firstServer);
     facts.base = firstServer - HeaderSize;
     if (firstServer != loadAddress + HeaderSize)
-        return fail(error, QStringLiteral("its first server record is addressed at %1, so it is meant to be loaded at %2, not at %3")
-                               .arg(hex(firstServer), hex(facts.base), hex(loadAddress)));
+        return fail(
+            error,
+            QStringLiteral(
+                "its first server record is addressed at %1, so it is meant to be loaded at %2, not at %3")
+                .arg(hex(firstServer), hex(facts.base), hex(loadAddress)));
     if (!view.contains(HeaderSize, qint64(serverCount) * ServerSize))
         return fail(error, QStringLiteral("announces %1 servers, more than the file holds").arg(serverCount));
 
@@ -115,9 +122,11 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
         view.u32(record + 36, address);
         if (address != requests)
             return fail(error, QStringLiteral("server %1: its requests are addressed at %2, expected %3")
-                                   .arg(s + 1).arg(hex(address), hex(requests)));
+                                   .arg(s + 1)
+                                   .arg(hex(address), hex(requests)));
         if (!view.contains(qint64(address) - loadAddress, qint64(count) * RequestSize))
-            return fail(error, QStringLiteral("server %1: %2 requests do not fit in the file").arg(s + 1).arg(count));
+            return fail(
+                error, QStringLiteral("server %1: %2 requests do not fit in the file").arg(s + 1).arg(count));
         requests += count * RequestSize;
         requestCounts << count;
     }
@@ -131,7 +140,8 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
     TextChain chain(view, loadAddress, emptyString);
     if (!chain.terminated(ntpAddress, QStringLiteral("the NTP server text"), facts.ntpAddress, error))
         return false;
-    static const char *const serverTexts[] = {"address", "user name", "password", "certificate", "private key"};
+    static const char *const serverTexts[] = {"address", "user name", "password", "certificate",
+                                              "private key"};
     for (quint32 s = 0; s < serverCount; ++s) {
         const qint64 record = HeaderSize + qint64(s) * ServerSize;
         // Texts at offsets 0, 8, 12, 16, 20 of the record, in that order.
@@ -141,7 +151,8 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
             quint32 address = 0;
             view.u32(record + textOffsets[t], address);
             QString text;
-            const QString what = QStringLiteral("server %1: the %2").arg(s + 1).arg(QString::fromLatin1(serverTexts[t]));
+            const QString what =
+                QStringLiteral("server %1: the %2").arg(s + 1).arg(QString::fromLatin1(serverTexts[t]));
             if (!chain.terminated(address, what, text, error))
                 return false;
             if (t == 0)
@@ -162,7 +173,8 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
             view.u8(request + 28, dataType);
             view.u8(request + 29, isRead);
             if (isRead > 1)
-                return fail(error, QStringLiteral("%1: read flag %2 is neither 0 nor 1").arg(what).arg(isRead));
+                return fail(error,
+                            QStringLiteral("%1: read flag %2 is neither 0 nor 1").arg(what).arg(isRead));
             if (dataType > LastDataType)
                 return fail(error, QStringLiteral("%1: unknown data type %2").arg(what).arg(dataType));
             if (isRead)
@@ -184,6 +196,8 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
 
     const quint32 end = loadAddress + quint32(image.size());
     if (chain.next() != end)
-        return fail(error, QStringLiteral("its texts end at %1, but the file ends at %2").arg(hex(chain.next()), hex(end)));
+        return fail(
+            error,
+            QStringLiteral("its texts end at %1, but the file ends at %2").arg(hex(chain.next()), hex(end)));
     return true;
 }

@@ -32,7 +32,8 @@ public:
     {
         if (!contains(offset, 4))
             return false;
-        value = byteAt(offset) | byteAt(offset + 1) << 8 | byteAt(offset + 2) << 16 | byteAt(offset + 3) << 24;
+        value =
+            byteAt(offset) | byteAt(offset + 1) << 8 | byteAt(offset + 2) << 16 | byteAt(offset + 3) << 24;
         return true;
     }
     // The text from offset up to its zero byte (not included); false when no zero byte ends it.

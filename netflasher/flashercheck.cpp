@@ -13,7 +13,12 @@
 
 namespace {
 
-enum class ImageKind { Firmware, Bank1, Bank2 };
+enum class ImageKind
+{
+    Firmware,
+    Bank1,
+    Bank2
+};
 
 // What each load address holds, the bank type it is written with, and how it is named.
 struct KnownImage
@@ -31,7 +36,13 @@ const KnownImage kKnownImages[] = {
 };
 
 // How a value of the file must read.
-enum class ValueRule { Any, Flag, Number, Port };
+enum class ValueRule
+{
+    Any,
+    Flag,
+    Number,
+    Port
+};
 
 struct ValueCheck
 {
@@ -47,14 +58,22 @@ const ValueCheck kHeaderValues[] = {
 };
 
 const ValueCheck kOperationValues[] = {
-    {"Ope_GoToBoot_Before", ValueRule::Flag},  {"Ope_GoToApp_Before", ValueRule::Flag},
-    {"Ope_Port", ValueRule::Port},             {"Ope_Port_Sec", ValueRule::Port},
-    {"Ope_Erase_Memory", ValueRule::Flag},     {"Ope_Start_Address", ValueRule::Number},
-    {"Ope_Memory_Type", ValueRule::Number},    {"Ope_Bank_Type", ValueRule::Number},
-    {"Ope_Read_Back", ValueRule::Flag},        {"Ope_Write_CSS", ValueRule::Flag},
-    {"Ope_Address_CSS", ValueRule::Number},     {"Ope_Command_CSS", ValueRule::Number},
-    {"Ope_Write_Internal_Data", ValueRule::Flag}, {"Ope_WID_Address", ValueRule::Number},
-    {"Ope_WID_Command", ValueRule::Number},    {"Ope_GoToApp_After", ValueRule::Flag},
+    {"Ope_GoToBoot_Before", ValueRule::Flag},
+    {"Ope_GoToApp_Before", ValueRule::Flag},
+    {"Ope_Port", ValueRule::Port},
+    {"Ope_Port_Sec", ValueRule::Port},
+    {"Ope_Erase_Memory", ValueRule::Flag},
+    {"Ope_Start_Address", ValueRule::Number},
+    {"Ope_Memory_Type", ValueRule::Number},
+    {"Ope_Bank_Type", ValueRule::Number},
+    {"Ope_Read_Back", ValueRule::Flag},
+    {"Ope_Write_CSS", ValueRule::Flag},
+    {"Ope_Address_CSS", ValueRule::Number},
+    {"Ope_Command_CSS", ValueRule::Number},
+    {"Ope_Write_Internal_Data", ValueRule::Flag},
+    {"Ope_WID_Address", ValueRule::Number},
+    {"Ope_WID_Command", ValueRule::Number},
+    {"Ope_GoToApp_After", ValueRule::Flag},
 };
 
 QString hex(quint32 value)
@@ -122,7 +141,8 @@ public:
 
 private:
     void problem(const QString &text) { m_report.problems << text; }
-    void checkValues(const QDomElement &parent, const ValueCheck *begin, const ValueCheck *end, const QString &where);
+    void checkValues(const QDomElement &parent, const ValueCheck *begin, const ValueCheck *end,
+                     const QString &where);
     void checkOperation(const QDomElement &operation, int number, int count);
     void checkOverlaps();
 
@@ -141,7 +161,8 @@ private:
     QString m_bank1Where;
 };
 
-void Checker::checkValues(const QDomElement &parent, const ValueCheck *begin, const ValueCheck *end, const QString &where)
+void Checker::checkValues(const QDomElement &parent, const ValueCheck *begin, const ValueCheck *end,
+                          const QString &where)
 {
     for (const ValueCheck *check = begin; check != end; ++check) {
         const QString name = QString::fromLatin1(check->name);
@@ -204,7 +225,9 @@ void Checker::run(const QString &path)
         list << op;
     }
     if (list.isEmpty() || list.size() > int(std::size(kKnownImages))) {
-        problem(QStringLiteral("Operations holds %1 operations; 1 to %2 are expected").arg(list.size()).arg(std::size(kKnownImages)));
+        problem(QStringLiteral("Operations holds %1 operations; 1 to %2 are expected")
+                    .arg(list.size())
+                    .arg(std::size(kKnownImages)));
         return;
     }
     for (int i = 0; i < list.size(); ++i)
@@ -243,19 +266,22 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
     }
     const QString bankType = childText(operation, QStringLiteral("Ope_Bank_Type"), QString());
     if (bankType != QLatin1String(known->bankType))
-        problem(where + QStringLiteral("bank type %1 for %2; it is written with bank type %3")
-                            .arg(bankType, QString::fromLatin1(known->name), QString::fromLatin1(known->bankType)));
+        problem(where +
+                QStringLiteral("bank type %1 for %2; it is written with bank type %3")
+                    .arg(bankType, QString::fromLatin1(known->name), QString::fromLatin1(known->bankType)));
     const bool last = number == count;
     const QString goToApp = childText(operation, QStringLiteral("Ope_GoToApp_After"), QString());
     if ((goToApp == QLatin1String("1")) != last)
-        problem(where + (last ? QStringLiteral("the last operation must start the application (Ope_GoToApp_After 1)")
-                              : QStringLiteral("starts the application before the later operations ran")));
+        problem(where +
+                (last ? QStringLiteral("the last operation must start the application (Ope_GoToApp_After 1)")
+                      : QStringLiteral("starts the application before the later operations ran")));
 
     const QString fileName = childText(operation, QStringLiteral("Ope_FileName"), QString());
     QFile file(fileName);
     QByteArray bytes;
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
-        problem(where + QStringLiteral("%1 \"%2\" does not exist").arg(QString::fromLatin1(known->name), fileName));
+        problem(where +
+                QStringLiteral("%1 \"%2\" does not exist").arg(QString::fromLatin1(known->name), fileName));
     } else if (!file.open(QIODevice::ReadOnly)) {
         problem(where + QStringLiteral("%1: %2").arg(fileName, file.errorString()));
     } else {
@@ -264,18 +290,21 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
             problem(where + QStringLiteral("%1 is empty").arg(fileName));
     }
 
-    const bool readBack = childText(operation, QStringLiteral("Ope_Read_Back"), QString()) == QLatin1String("1");
-    const QString range = bytes.isEmpty()
-                               ? QStringLiteral("(nothing to load) at %1").arg(hex(known->startAddress))
-                               : QStringLiteral("(%1 bytes) at %2..%3")
-                                     .arg(bytes.size())
-                                     .arg(hex(known->startAddress), hex(known->startAddress + quint32(bytes.size()) - 1));
+    const bool readBack =
+        childText(operation, QStringLiteral("Ope_Read_Back"), QString()) == QLatin1String("1");
+    const QString range =
+        bytes.isEmpty()
+            ? QStringLiteral("(nothing to load) at %1").arg(hex(known->startAddress))
+            : QStringLiteral("(%1 bytes) at %2..%3")
+                  .arg(bytes.size())
+                  .arg(hex(known->startAddress), hex(known->startAddress + quint32(bytes.size()) - 1));
     m_report.plan << QStringLiteral("Operation %1 of %2: load %3 %4 %5%6%7")
                          .arg(number)
                          .arg(count)
                          .arg(QString::fromLatin1(known->name), fileName, range,
                               readBack ? QStringLiteral(", then read it back") : QString(),
-                              goToApp == QLatin1String("1") ? QStringLiteral(", then start the application") : QString());
+                              goToApp == QLatin1String("1") ? QStringLiteral(", then start the application")
+                                                            : QString());
     m_loaded << Loaded{known->kind, known->startAddress, bytes.size(), fileName};
     if (bytes.isEmpty())
         return;
@@ -289,9 +318,12 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
             m_bank1Read = bytes.size() == qsizetype(BootFiles::Bank1Size);
             return;
         }
-        m_report.plan << QStringLiteral("    checksum 0x%1 correct; version \"%2\"; station \"%3\", PROFINET %4, OPC UA client %5")
-                             .arg(m_bank1.storedChecksum, 8, 16, QLatin1Char('0'))
-                             .arg(m_bank1.version, m_bank1.stationName, m_bank1.profinetAddress, m_bank1.opcUaClientAddress);
+        m_report.plan
+            << QStringLiteral(
+                   "    checksum 0x%1 correct; version \"%2\"; station \"%3\", PROFINET %4, OPC UA client %5")
+                   .arg(m_bank1.storedChecksum, 8, 16, QLatin1Char('0'))
+                   .arg(m_bank1.version, m_bank1.stationName, m_bank1.profinetAddress,
+                        m_bank1.opcUaClientAddress);
     } else if (known->kind == ImageKind::Bank2) {
         Bank2Facts facts;
         if (!checkBank2(bytes, known->startAddress, facts, &error)) {
@@ -317,8 +349,8 @@ void Checker::checkOverlaps()
         for (qsizetype j = i + 1; j < m_loaded.size(); ++j) {
             const Loaded &a = m_loaded[i];
             const Loaded &b = m_loaded[j];
-            if (a.size > 0 && b.size > 0 && qint64(a.start) < qint64(b.start) + b.size
-                && qint64(b.start) < qint64(a.start) + a.size)
+            if (a.size > 0 && b.size > 0 && qint64(a.start) < qint64(b.start) + b.size &&
+                qint64(b.start) < qint64(a.start) + a.size)
                 problem(QStringLiteral("%1 and %2 overlap in the device's memory").arg(a.name, b.name));
         }
     }
@@ -332,8 +364,9 @@ QString FlasherReport::text() const
     lines << QStringLiteral("Parameter file: %1").arg(parameterFile);
     lines << plan;
     lines << QString();
-    lines << QStringLiteral("Nothing was sent to the device. This updater checks the parameter file and the images "
-                            "and shows what it would load where; the device's boot protocol is not part of it.");
+    lines << QStringLiteral(
+        "Nothing was sent to the device. This updater checks the parameter file and the images "
+        "and shows what it would load where; the device's boot protocol is not part of it.");
     if (passed()) {
         lines << QStringLiteral("Result: everything checks.");
     } else {

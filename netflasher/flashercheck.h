@@ -7,9 +7,9 @@
 struct FlasherReport
 {
     QString parameterFile;
-    QString title;          // the file's Title, for the window
-    QStringList plan;       // what would be loaded where, in order
-    QStringList problems;   // every reason the update is refused, in the order found
+    QString title;        // the file's Title, for the window
+    QStringList plan;     // what would be loaded where, in order
+    QStringList problems; // every reason the update is refused, in the order found
     bool passed() const { return problems.isEmpty(); }
     // The whole report as the window and standard output show it.
     QString text() const;

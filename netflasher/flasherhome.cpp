@@ -1,6 +1,7 @@
 #include "flasherhome.h"
 
-QString parameterFolder(const QString &commandLineHome, const QString &environmentHome, const QString &ownFolder)
+QString parameterFolder(const QString &commandLineHome, const QString &environmentHome,
+                        const QString &ownFolder)
 {
     if (!commandLineHome.isEmpty())
         return commandLineHome;

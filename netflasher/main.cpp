@@ -40,15 +40,17 @@ int main(int argc, char *argv[])
         } else if (argument.startsWith(QLatin1String("--home="))) {
             home = argument.mid(7);
         } else {
-            print(stderr, QStringLiteral("usage: NetFlasher [--home DIR] [--report]\n"
-                                         "Reads NetFlasher.xml from DIR, else from $CFG4416_HOME, else from its own "
-                                         "folder; --report prints the report instead of showing a window."));
+            print(stderr,
+                  QStringLiteral("usage: NetFlasher [--home DIR] [--report]\n"
+                                 "Reads NetFlasher.xml from DIR, else from $CFG4416_HOME, else from its own "
+                                 "folder; --report prints the report instead of showing a window."));
             return ExitUsage;
         }
     }
 
-    const bool window = windowAvailable(report, qEnvironmentVariable("QT_QPA_PLATFORM"),
-                                        qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
+    const bool window =
+        windowAvailable(report, qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
+                        qEnvironmentVariable("WAYLAND_DISPLAY"));
     std::unique_ptr<QCoreApplication> app;
     if (window)
         app = std::make_unique<QApplication>(argc, argv);

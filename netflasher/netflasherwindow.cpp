@@ -9,8 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-NetFlasherWindow::NetFlasherWindow(const FlasherReport &report, QWidget *parent)
-    : QDialog(parent)
+NetFlasherWindow::NetFlasherWindow(const FlasherReport &report, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("NetFlasherWindow"));
     setWindowTitle(report.title.isEmpty() ? QStringLiteral("NetFlasher")

@@ -52,7 +52,10 @@ void TestGsdml::matchesGoldenFile()
     const QList<QByteArray> want = golden.readAll().split('\n');
     QCOMPARE(got.size(), want.size());
     for (qsizetype i = 0; i < want.size(); ++i)
-        QVERIFY2(got[i] == want[i], qPrintable(QStringLiteral("line %1:\n%2\n%3").arg(i + 1).arg(QString::fromUtf8(got[i]), QString::fromUtf8(want[i]))));
+        QVERIFY2(got[i] == want[i],
+                 qPrintable(QStringLiteral("line %1:\n%2\n%3")
+                                .arg(i + 1)
+                                .arg(QString::fromUtf8(got[i]), QString::fromUtf8(want[i]))));
 }
 
 void TestGsdml::keepsShapeForAnyStationName_data()
@@ -91,13 +94,20 @@ void TestGsdml::keepsShapeForAnyStationName()
     const QDomElement root = document.documentElement();
     QCOMPARE(root.localName(), QStringLiteral("ISO15745Profile"));
     QCOMPARE(root.namespaceURI(), QStringLiteral("http://www.profibus.com/GSDML/2003/11/DeviceProfile"));
-    QCOMPARE(root.attributeNS(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("schemaLocation")),
-             QStringLiteral("http://www.profibus.com/GSDML/2003/11/DeviceProfile ..\\xsd\\GSDML-DeviceProfile-v2.31.xsd"));
-    const QDomElement dap = document.elementsByTagName(QStringLiteral("DeviceAccessPointItem")).at(0).toElement();
+    QCOMPARE(
+        root.attributeNS(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
+                         QStringLiteral("schemaLocation")),
+        QStringLiteral(
+            "http://www.profibus.com/GSDML/2003/11/DeviceProfile ..\\xsd\\GSDML-DeviceProfile-v2.31.xsd"));
+    const QDomElement dap =
+        document.elementsByTagName(QStringLiteral("DeviceAccessPointItem")).at(0).toElement();
     QCOMPARE(dap.attribute(QStringLiteral("ImplementationType")), station);
     QCOMPARE(dap.attribute(QStringLiteral("DNS_CompatibleName")), station);
-    const QDomElement identity = document.elementsByTagName(QStringLiteral("DeviceIdentity")).at(0).toElement();
-    QVERIFY(QRegularExpression(QStringLiteral("^0x[0-9A-F]{4}$")).match(identity.attribute(QStringLiteral("VendorID"))).hasMatch());
+    const QDomElement identity =
+        document.elementsByTagName(QStringLiteral("DeviceIdentity")).at(0).toElement();
+    QVERIFY(QRegularExpression(QStringLiteral("^0x[0-9A-F]{4}$"))
+                .match(identity.attribute(QStringLiteral("VendorID")))
+                .hasMatch());
     // The controller's input data item is the converter's output area, and the other way round.
     const QDomNodeList items = document.elementsByTagName(QStringLiteral("DataItem"));
     QCOMPARE(items.size(), 2);
@@ -115,12 +125,24 @@ void TestGsdml::readsValuesWithFallbacks_data()
     QTest::addColumn<int>("outputBytes");
     QTest::newRow("no-file") << QByteArray() << "SERIAL" << 1438 << 1438;
     QTest::newRow("no-elements") << QByteArray("<Par_Gen/>") << "SERIAL" << 1438 << 1438;
-    QTest::newRow("blank-name") << QByteArray("<Par_Gen><PROFINET_NAME_STA>   </PROFINET_NAME_STA></Par_Gen>") << "SERIAL" << 1438 << 1438;
-    QTest::newRow("empty-name") << QByteArray("<Par_Gen><PROFINET_NAME_STA/></Par_Gen>") << "SERIAL" << 1438 << 1438;
-    QTest::newRow("name-not-trimmed") << QByteArray("<Par_Gen><PROFINET_NAME_STA> io-1 </PROFINET_NAME_STA></Par_Gen>") << " io-1 " << 1438 << 1438;
-    QTest::newRow("numbers-not-numbers") << QByteArray("<Par_Gen><PROFINET_NB_IN>abc</PROFINET_NB_IN><PROFINET_NB_OUT>12x</PROFINET_NB_OUT></Par_Gen>") << "SERIAL" << 1438 << 1438;
-    QTest::newRow("zero-and-hex") << QByteArray("<Par_Gen><PROFINET_NB_IN>0</PROFINET_NB_IN><PROFINET_NB_OUT>$10</PROFINET_NB_OUT></Par_Gen>") << "SERIAL" << 0 << 16;
-    QTest::newRow("other-root-first-of-duplicates") << QByteArray("<Any><PROFINET_NB_IN>5</PROFINET_NB_IN><PROFINET_NB_IN>6</PROFINET_NB_IN></Any>") << "SERIAL" << 5 << 1438;
+    QTest::newRow("blank-name") << QByteArray("<Par_Gen><PROFINET_NAME_STA>   </PROFINET_NAME_STA></Par_Gen>")
+                                << "SERIAL" << 1438 << 1438;
+    QTest::newRow("empty-name") << QByteArray("<Par_Gen><PROFINET_NAME_STA/></Par_Gen>") << "SERIAL" << 1438
+                                << 1438;
+    QTest::newRow("name-not-trimmed")
+        << QByteArray("<Par_Gen><PROFINET_NAME_STA> io-1 </PROFINET_NAME_STA></Par_Gen>") << " io-1 " << 1438
+        << 1438;
+    QTest::newRow("numbers-not-numbers")
+        << QByteArray("<Par_Gen><PROFINET_NB_IN>abc</PROFINET_NB_IN><PROFINET_NB_OUT>12x</PROFINET_NB_OUT></"
+                      "Par_Gen>")
+        << "SERIAL" << 1438 << 1438;
+    QTest::newRow("zero-and-hex")
+        << QByteArray(
+               "<Par_Gen><PROFINET_NB_IN>0</PROFINET_NB_IN><PROFINET_NB_OUT>$10</PROFINET_NB_OUT></Par_Gen>")
+        << "SERIAL" << 0 << 16;
+    QTest::newRow("other-root-first-of-duplicates")
+        << QByteArray("<Any><PROFINET_NB_IN>5</PROFINET_NB_IN><PROFINET_NB_IN>6</PROFINET_NB_IN></Any>")
+        << "SERIAL" << 5 << 1438;
 }
 
 void TestGsdml::readsValuesWithFallbacks()
@@ -163,12 +185,16 @@ void TestGsdml::composesFileName_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("name");
-    QTest::newRow("with-user-part") << "plant2" << QDate(2023, 6, 15) << "GSDML-V2.31-Dorvik-DVX4416_plant2-20230615.xml";
+    QTest::newRow("with-user-part") << "plant2" << QDate(2023, 6, 15)
+                                    << "GSDML-V2.31-Dorvik-DVX4416_plant2-20230615.xml";
     QTest::newRow("empty") << "" << QDate(2023, 6, 15) << "GSDML-V2.31-Dorvik-DVX4416-20230615.xml";
     QTest::newRow("all-blank") << "   " << QDate(2024, 1, 2) << "GSDML-V2.31-Dorvik-DVX4416-20240102.xml";
-    QTest::newRow("leading-underscore") << "_line3" << QDate(2024, 1, 2) << "GSDML-V2.31-Dorvik-DVX4416_line3-20240102.xml";
-    QTest::newRow("leading-blank-gets-underscore") << " line3" << QDate(2024, 1, 2) << "GSDML-V2.31-Dorvik-DVX4416_ line3-20240102.xml";
-    QTest::newRow("trailing-blank-kept") << "a " << QDate(2024, 12, 31) << "GSDML-V2.31-Dorvik-DVX4416_a -20241231.xml";
+    QTest::newRow("leading-underscore")
+        << "_line3" << QDate(2024, 1, 2) << "GSDML-V2.31-Dorvik-DVX4416_line3-20240102.xml";
+    QTest::newRow("leading-blank-gets-underscore")
+        << " line3" << QDate(2024, 1, 2) << "GSDML-V2.31-Dorvik-DVX4416_ line3-20240102.xml";
+    QTest::newRow("trailing-blank-kept")
+        << "a " << QDate(2024, 12, 31) << "GSDML-V2.31-Dorvik-DVX4416_a -20241231.xml";
 }
 
 void TestGsdml::composesFileName()

@@ -36,13 +36,15 @@ void TestGsdmlJob::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QDir().mkpath(config());
-    QVERIFY(QFile::copy(QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath(QStringLiteral("ParGen_in100_out20.xml")),
-                        QDir(config()).filePath(QStringLiteral("ParGen.xml"))));
+    QVERIFY(QFile::copy(
+        QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath(QStringLiteral("ParGen_in100_out20.xml")),
+        QDir(config()).filePath(QStringLiteral("ParGen.xml"))));
 }
 
 QByteArray TestGsdmlJob::golden()
 {
-    QFile file(QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath(QStringLiteral("gsdml_devicename1_in100_out20.xml")));
+    QFile file(QDir(qEnvironmentVariable("CFG4416_TEST_DATA"))
+                   .filePath(QStringLiteral("gsdml_devicename1_in100_out20.xml")));
     file.open(QIODevice::ReadOnly);
     return file.readAll();
 }
@@ -50,7 +52,8 @@ QByteArray TestGsdmlJob::golden()
 TestGsdmlJob::Run TestGsdmlJob::run(const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(CFG4416_PROGRAM), QStringList{QStringLiteral("--home"), m_home->path()} + arguments);
+    process.start(QStringLiteral(CFG4416_PROGRAM),
+                  QStringList{QStringLiteral("--home"), m_home->path()} + arguments);
     Run result;
     if (!process.waitForFinished(30000))
         return result;
@@ -109,10 +112,13 @@ void TestGsdmlJob::refusesBadInput_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     QTest::newRow("malformed-pargen") << QStringList{"gsdml", "Line 3", "%BREAK"} << "ParGen.xml";
-    QTest::newRow("out-folder-missing") << QStringList{"gsdml", "Line 3", "--out", "/nonexistent/folder"} << "/nonexistent/folder: no such folder";
-    QTest::newRow("user-part-with-separator") << QStringList{"gsdml", "Line 3", "--user", "../up"} << "must not hold folder separators";
+    QTest::newRow("out-folder-missing") << QStringList{"gsdml", "Line 3", "--out", "/nonexistent/folder"}
+                                        << "/nonexistent/folder: no such folder";
+    QTest::newRow("user-part-with-separator")
+        << QStringList{"gsdml", "Line 3", "--user", "../up"} << "must not hold folder separators";
     QTest::newRow("no-configuration") << QStringList{"gsdml"} << "usage: cfg4416 gsdml";
-    QTest::newRow("unknown-configuration") << QStringList{"gsdml", "Line 9"} << "no such configuration folder";
+    QTest::newRow("unknown-configuration")
+        << QStringList{"gsdml", "Line 9"} << "no such configuration folder";
     QTest::newRow("user-without-value") << QStringList{"gsdml", "Line 3", "--user"} << "usage: cfg4416 gsdml";
 }
 

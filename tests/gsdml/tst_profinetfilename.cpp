@@ -55,7 +55,10 @@ private:
     const QString m_name = QStringLiteral("GSDML-V2.31-Dorvik-DVX4416_line3-20230615.xml");
 };
 
-void TestProfinetFileName::initTestCase() { Text_Table().Load_English_Texts(); }
+void TestProfinetFileName::initTestCase()
+{
+    Text_Table().Load_English_Texts();
+}
 
 void TestProfinetFileName::init()
 {
@@ -86,13 +89,14 @@ void TestProfinetFileName::cleanup()
 void TestProfinetFileName::answerSaveDialog(const QString &answer)
 {
     m_save.answer = answer;
-    setSaveFileQuestion([this](QWidget *, const QString &folder, const QString &filter, const QString &proposed) {
-        ++m_save.asked;
-        m_save.folder = folder;
-        m_save.filter = filter;
-        m_save.proposed = proposed;
-        return m_save.answer;
-    });
+    setSaveFileQuestion(
+        [this](QWidget *, const QString &folder, const QString &filter, const QString &proposed) {
+            ++m_save.asked;
+            m_save.folder = folder;
+            m_save.filter = filter;
+            m_save.proposed = proposed;
+            return m_save.answer;
+        });
 }
 
 void TestProfinetFileName::showsNameParts()
@@ -100,17 +104,21 @@ void TestProfinetFileName::showsNameParts()
     m_dialog->show();
     if (qEnvironmentVariableIsSet("CFG4416_SCREENSHOTS")) {
         m_dialog->E_XML_User->setText(QStringLiteral("line3"));
-        m_dialog->grab().save(QDir(qEnvironmentVariable("CFG4416_SCREENSHOTS")).filePath(QStringLiteral("tfprofinetfilename.png")));
+        m_dialog->grab().save(QDir(qEnvironmentVariable("CFG4416_SCREENSHOTS"))
+                                  .filePath(QStringLiteral("tfprofinetfilename.png")));
     }
     QCOMPARE(m_dialog->size(), QSize(540, 205));
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("PROFINET XML File Name"));
-    QCOMPARE(m_dialog->findChild<QLabel *>(QStringLiteral("L_SW_Desc"))->text(), QStringLiteral("Create the PROFINET XML GSD File"));
+    QCOMPARE(m_dialog->findChild<QLabel *>(QStringLiteral("L_SW_Desc"))->text(),
+             QStringLiteral("Create the PROFINET XML GSD File"));
     QCOMPARE(m_dialog->L_XML_Fix1->text(), QStringLiteral("GSDML-V2.31-Dorvik-DVX4416"));
     QCOMPARE(m_dialog->L_XML_Fix2->text(), QStringLiteral("-20230615.xml"));
-    QCOMPARE(m_dialog->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Select the PROFINET XML File Name"));
+    QCOMPARE(m_dialog->findChild<QLabel *>(QStringLiteral("Label1"))->text(),
+             QStringLiteral("Select the PROFINET XML File Name"));
     QCOMPARE(m_dialog->findChild<QLabel *>(QStringLiteral("Label4"))->text(), QStringLiteral("User Part"));
     QCOMPARE(m_dialog->E_XML_User->toolTip(), QStringLiteral("Insert here the User part of GSDML file"));
-    QCOMPARE(m_dialog->findChild<QPushButton *>(QStringLiteral("Btn_OK"))->toolTip(), QStringLiteral("Confirm and save the GSDML File"));
+    QCOMPARE(m_dialog->findChild<QPushButton *>(QStringLiteral("Btn_OK"))->toolTip(),
+             QStringLiteral("Confirm and save the GSDML File"));
     // One row, side by side, inside the window.
     QCOMPARE(m_dialog->E_XML_User->width(), 267);
     QVERIFY(m_dialog->L_XML_Fix1->geometry().right() < m_dialog->E_XML_User->x());
@@ -122,10 +130,14 @@ void TestProfinetFileName::composesNameOnOk_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
-    QTest::newRow("user-part") << "line3" << "GSDML-V2.31-Dorvik-DVX4416_line3-20230615.xml";
-    QTest::newRow("no-user-part") << "" << "GSDML-V2.31-Dorvik-DVX4416-20230615.xml";
-    QTest::newRow("blank-user-part") << "  " << "GSDML-V2.31-Dorvik-DVX4416-20230615.xml";
-    QTest::newRow("underscore-first") << "_a" << "GSDML-V2.31-Dorvik-DVX4416_a-20230615.xml";
+    QTest::newRow("user-part") << "line3"
+                               << "GSDML-V2.31-Dorvik-DVX4416_line3-20230615.xml";
+    QTest::newRow("no-user-part") << ""
+                                  << "GSDML-V2.31-Dorvik-DVX4416-20230615.xml";
+    QTest::newRow("blank-user-part") << "  "
+                                     << "GSDML-V2.31-Dorvik-DVX4416-20230615.xml";
+    QTest::newRow("underscore-first") << "_a"
+                                      << "GSDML-V2.31-Dorvik-DVX4416_a-20230615.xml";
 }
 
 void TestProfinetFileName::composesNameOnOk()
@@ -222,7 +234,8 @@ void TestProfinetFileName::asksBeforeOverwriting()
         clickButton(d, "Btn_OK");
     });
     QCOMPARE(PROFINET_XML(*m_dialog), overwritten);
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("File already exists! Do you want to overwrite the file?")});
+    QCOMPARE(messages.texts(),
+             QStringList{QStringLiteral("File already exists! Do you want to overwrite the file?")});
     QCOMPARE(messages.shown.first().buttons, MessageButtons::YesNo);
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));

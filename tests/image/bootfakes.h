@@ -18,7 +18,10 @@ struct FakeTime
 class FakeEcho final : public EchoTransport
 {
 public:
-    FakeEcho(FakeTime &time, std::function<bool(int request)> answers) : m_time(time), m_answers(std::move(answers)) {}
+    FakeEcho(FakeTime &time, std::function<bool(int request)> answers)
+        : m_time(time), m_answers(std::move(answers))
+    {
+    }
 
     bool open(QString *error) override;
     bool sendEcho(quint32 address, const QByteArray &data, QString *error) override;

@@ -48,7 +48,10 @@ private:
     std::function<bool(int)> m_answers;
 };
 
-void TestBoot::initTestCase() { Text_Table().Load_English_Texts(); }
+void TestBoot::initTestCase()
+{
+    Text_Table().Load_English_Texts();
+}
 
 void TestBoot::init()
 {
@@ -113,7 +116,8 @@ void TestBoot::opensInEthernetLayout()
     QCOMPARE(m_boot->focusWidget(), edit(1));
 
     if (qEnvironmentVariableIsSet("CFG4416_SCREENSHOTS"))
-        m_boot->grab().save(QDir(qEnvironmentVariable("CFG4416_SCREENSHOTS")).filePath(QStringLiteral("tfboot.png")));
+        m_boot->grab().save(
+            QDir(qEnvironmentVariable("CFG4416_SCREENSHOTS")).filePath(QStringLiteral("tfboot.png")));
 }
 
 void TestBoot::showsRememberedValues_data()
@@ -141,7 +145,8 @@ void TestBoot::showsRememberedValues()
     m_boot->show();
     QCOMPARE(m_boot->ipAddressText(), shown);
     QCOMPARE(m_boot->findChild<QComboBox *>(QStringLiteral("CB_Update_Options"))->currentIndex(), option);
-    QCOMPARE(m_boot->findChild<QCheckBox *>(QStringLiteral("CB_Update_Option_Read_Back"))->isChecked(), readBack);
+    QCOMPARE(m_boot->findChild<QCheckBox *>(QStringLiteral("CB_Update_Option_Read_Back"))->isChecked(),
+             readBack);
 }
 
 void TestBoot::dotMovesToNextPart_data()
@@ -168,6 +173,10 @@ void TestBoot::dotMovesToNextPart()
     // Other keys reach the edit.
     QTest::keyClick(edit(focused), Qt::Key_7);
     QVERIFY(edit(focused)->text().contains(QLatin1Char('7')));
+    // Enter neither closes the window nor starts an update.
+    QTest::keyClick(edit(focused), Qt::Key_Return);
+    QVERIFY(m_boot->isVisible());
+    QCOMPARE(m_time.now, 0);
 }
 
 void TestBoot::executeHandsOverToUpdater_data()
@@ -240,7 +249,8 @@ void TestBoot::failedPingChangesNothing_data()
     QTest::newRow("device-silent") << "10.0.0.9" << false << int(MessageIcon::Warning) << "Device Not Found!";
     QTest::newRow("part-above-255") << "10.0.0.256" << true << int(MessageIcon::Error)
                                     << "Error!!! Check the Ip Address";
-    QTest::newRow("empty-part") << "10..0.1" << true << int(MessageIcon::Error) << "Error!!! Check the Ip Address";
+    QTest::newRow("empty-part") << "10..0.1" << true << int(MessageIcon::Error)
+                                << "Error!!! Check the Ip Address";
 }
 
 void TestBoot::failedPingChangesNothing()
@@ -286,7 +296,8 @@ void TestBoot::unwritableParameterFileStartsNothing()
     clickButton(*m_boot, "Btn_Update");
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, MessageIcon::Error);
-    QVERIFY2(messages.shown.first().text.contains(QStringLiteral("NetFlasher.xml")), qPrintable(messages.shown.first().text));
+    QVERIFY2(messages.shown.first().text.contains(QStringLiteral("NetFlasher.xml")),
+             qPrintable(messages.shown.first().text));
     QVERIFY(fakeUpdaterRecord(m_installed->path()).isEmpty());
 }
 
@@ -300,7 +311,8 @@ void TestBoot::missingUpdaterIsReported()
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, MessageIcon::Error);
     // Neither in the home folder nor installed: the one beside the program is named.
-    QVERIFY(messages.shown.first().text.startsWith(QDir::toNativeSeparators(QDir(m_installed->path()).filePath(QStringLiteral("NetFlasher")))));
+    QVERIFY(messages.shown.first().text.startsWith(
+        QDir::toNativeSeparators(QDir(m_installed->path()).filePath(QStringLiteral("NetFlasher")))));
 }
 
 void TestBoot::windowHoldsStillWhilePinging()
@@ -312,6 +324,9 @@ void TestBoot::windowHoldsStillWhilePinging()
         PingClock clock = m_time.clock();
         clock.processEvents = [this, &executeEnabled, &visibleAfterClose] {
             executeEnabled << m_boot->findChild<QPushButton *>(QStringLiteral("Btn_Update"))->isEnabled();
+            executeEnabled << edit(4)->isEnabled();
+            executeEnabled
+                << m_boot->findChild<QComboBox *>(QStringLiteral("CB_Update_Options"))->isEnabled();
             m_boot->reject();
             visibleAfterClose << m_boot->isVisible();
         };
@@ -325,6 +340,7 @@ void TestBoot::windowHoldsStillWhilePinging()
     QVERIFY(!executeEnabled.contains(true));
     QVERIFY(!visibleAfterClose.contains(false));
     QVERIFY(m_boot->findChild<QPushButton *>(QStringLiteral("Btn_Update"))->isEnabled());
+    QVERIFY(edit(4)->isEnabled());
     // Once done, Cancel closes it again.
     clickButton(*m_boot, "Btn_Cancel");
     QVERIFY(!m_boot->isVisible());

@@ -98,7 +98,10 @@ void TestBootUpdateJob::init()
     writeFakeUpdater(QDir(m_home->path()).filePath(QStringLiteral("NetFlasher")));
 }
 
-void TestBootUpdateJob::cleanup() { appState() = AppState(); }
+void TestBootUpdateJob::cleanup()
+{
+    appState() = AppState();
+}
 
 UpdateJobServices TestBootUpdateJob::services(bool deviceAnswers)
 {
@@ -122,8 +125,10 @@ void TestBootUpdateJob::updatesOverLoopback_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("images");
     QTest::addColumn<QString>("readBack");
-    QTest::newRow("default-both") << QStringList{} << QStringList{"Img4416.sim", "bank1.bin", "bank2.bin"} << "1";
-    QTest::newRow("both") << QStringList{"--option", "both"} << QStringList{"Img4416.sim", "bank1.bin", "bank2.bin"} << "1";
+    QTest::newRow("default-both") << QStringList{} << QStringList{"Img4416.sim", "bank1.bin", "bank2.bin"}
+                                  << "1";
+    QTest::newRow("both") << QStringList{"--option", "both"}
+                          << QStringList{"Img4416.sim", "bank1.bin", "bank2.bin"} << "1";
     QTest::newRow("firmware") << QStringList{"--option=firmware"} << QStringList{"Img4416.sim"} << "1";
     QTest::newRow("configuration-no-read-back") << QStringList{"--no-read-back", "--option", "configuration"}
                                                 << QStringList{"bank1.bin", "bank2.bin"} << "0";
@@ -143,7 +148,9 @@ void TestBootUpdateJob::updatesOverLoopback()
     s.buildBanks = services(true).buildBanks;
 
     CapturedOutput output;
-    const int code = runUpdateJobWith(QStringList{QStringLiteral("Line 2"), QStringLiteral("--ip"), QStringLiteral("127.0.0.1")} + options, s);
+    const int code = runUpdateJobWith(
+        QStringList{QStringLiteral("Line 2"), QStringLiteral("--ip"), QStringLiteral("127.0.0.1")} + options,
+        s);
     const QString err = output.err();
     const QString out = output.out();
     QVERIFY2(code == CliExit::Success, qPrintable(err));
@@ -154,7 +161,8 @@ void TestBootUpdateJob::updatesOverLoopback()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QDomDocument document;
     QVERIFY(document.setContent(&file));
-    QCOMPARE(document.documentElement().firstChildElement(QStringLiteral("IP_Address_Dev")).text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(document.documentElement().firstChildElement(QStringLiteral("IP_Address_Dev")).text(),
+             QStringLiteral("127.0.0.1"));
     QStringList names;
     const QDomElement operations = document.documentElement().firstChildElement(QStringLiteral("Operations"));
     for (QDomElement op = operations.firstChildElement(); !op.isNull(); op = op.nextSiblingElement()) {
@@ -169,7 +177,8 @@ void TestBootUpdateJob::updatesOverLoopback()
 void TestBootUpdateJob::silentDeviceWritesNothing()
 {
     CapturedOutput output;
-    const int code = runUpdateJobWith({QStringLiteral("Line 2"), QStringLiteral("--ip"), QStringLiteral("10.9.8.7")}, services(false));
+    const int code = runUpdateJobWith(
+        {QStringLiteral("Line 2"), QStringLiteral("--ip"), QStringLiteral("10.9.8.7")}, services(false));
     QCOMPARE(code, CliExit::CheckFailed);
     QCOMPARE(output.err().trimmed(), QStringLiteral("Device Not Found!"));
     QVERIFY(m_time.now > 5000);
@@ -181,7 +190,8 @@ void TestBootUpdateJob::silentDeviceWritesNothing()
 void TestBootUpdateJob::unusableAddressWritesNothing()
 {
     CapturedOutput output;
-    const int code = runUpdateJobWith({QStringLiteral("Line 2"), QStringLiteral("--ip"), QStringLiteral("10.9.8.300")}, services(true));
+    const int code = runUpdateJobWith(
+        {QStringLiteral("Line 2"), QStringLiteral("--ip"), QStringLiteral("10.9.8.300")}, services(true));
     QCOMPARE(code, CliExit::Error);
     QCOMPARE(output.err().trimmed(), QStringLiteral("Error!!! Check the Ip Address"));
     QVERIFY(m_built.isEmpty());
@@ -192,7 +202,8 @@ void TestBootUpdateJob::failedBuildStopsBeforeUpdater()
 {
     m_buildError = QStringLiteral("OPC_UA_Client.xml: server 1: attribute Password missing");
     CapturedOutput output;
-    const int code = runUpdateJobWith({QStringLiteral("Line 2"), QStringLiteral("--ip"), QStringLiteral("10.9.8.7")}, services(true));
+    const int code = runUpdateJobWith(
+        {QStringLiteral("Line 2"), QStringLiteral("--ip"), QStringLiteral("10.9.8.7")}, services(true));
     QCOMPARE(code, CliExit::Error);
     QCOMPARE(output.err().trimmed(), m_buildError);
     QCOMPARE(m_built.size(), 1);
@@ -204,7 +215,8 @@ void TestBootUpdateJob::updaterFailureIsReported()
 {
     writeFakeUpdater(QDir(m_home->path()).filePath(QStringLiteral("NetFlasher")), 3);
     CapturedOutput output;
-    const int code = runUpdateJobWith({QStringLiteral("Line 2"), QStringLiteral("--ip"), QStringLiteral("10.9.8.7")}, services(true));
+    const int code = runUpdateJobWith(
+        {QStringLiteral("Line 2"), QStringLiteral("--ip"), QStringLiteral("10.9.8.7")}, services(true));
     QCOMPARE(code, CliExit::CheckFailed);
     QVERIFY(output.err().contains(QStringLiteral("ended with exit code 3")));
     QVERIFY(QFile::exists(parameterFile()));

@@ -43,11 +43,11 @@ void TestNetFlasherFile::matchesGoldenFile_data()
     QTest::addColumn<int>("option");
     QTest::addColumn<bool>("readBack");
     QTest::addColumn<QString>("golden");
-    QTest::newRow("firmware+configuration") << int(UpdateOption::FirmwareAndConfiguration) << true
-                                            << "netflasher_both.xml";
+    QTest::newRow("firmware+configuration")
+        << int(UpdateOption::FirmwareAndConfiguration) << true << "netflasher_both.xml";
     QTest::newRow("firmware") << int(UpdateOption::Firmware) << true << "netflasher_firmware.xml";
-    QTest::newRow("configuration-no-read-back") << int(UpdateOption::Configuration) << false
-                                                << "netflasher_configuration.xml";
+    QTest::newRow("configuration-no-read-back")
+        << int(UpdateOption::Configuration) << false << "netflasher_configuration.xml";
 }
 
 // The written file, byte for byte: element order, empty elements, no declaration, no indentation.
@@ -58,7 +58,8 @@ void TestNetFlasherFile::matchesGoldenFile()
     QFETCH(QString, golden);
     QTemporaryDir home;
     QString error;
-    QVERIFY2(Compile_XML_Parameter_New_Boot(request(option, readBack), home.path(), &error), qPrintable(error));
+    QVERIFY2(Compile_XML_Parameter_New_Boot(request(option, readBack), home.path(), &error),
+             qPrintable(error));
     QFile written(QDir(home.path()).filePath(QStringLiteral("NetFlasher.xml")));
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(written.readAll()), QString::fromUtf8(readFixture(golden)));
@@ -66,8 +67,9 @@ void TestNetFlasherFile::matchesGoldenFile()
 
 void TestNetFlasherFile::requestPathsFollowFolders()
 {
-    const NetFlasherRequest r = makeNetFlasherRequest(QStringLiteral("10.0.0.7"), UpdateOption::Configuration, false,
-                                                      QStringLiteral("/h/MASTER"), QStringLiteral("/h/PROJECTS/A"));
+    const NetFlasherRequest r =
+        makeNetFlasherRequest(QStringLiteral("10.0.0.7"), UpdateOption::Configuration, false,
+                              QStringLiteral("/h/MASTER"), QStringLiteral("/h/PROJECTS/A"));
     QCOMPARE(r.firmwareImage, QDir::toNativeSeparators(QStringLiteral("/h/MASTER/Img4416.sim")));
     QCOMPARE(r.bank1File, QDir::toNativeSeparators(QStringLiteral("/h/PROJECTS/A/bin/bank1.bin")));
     QCOMPARE(r.bank2File, QDir::toNativeSeparators(QStringLiteral("/h/PROJECTS/A/bin/bank2.bin")));
@@ -89,7 +91,8 @@ void TestNetFlasherFile::unknownOptionWritesNothing()
 void TestNetFlasherFile::rewriteReplacesWholeFile()
 {
     QTemporaryDir home;
-    QVERIFY(Compile_XML_Parameter_New_Boot(request(UpdateOption::FirmwareAndConfiguration, true), home.path(), nullptr));
+    QVERIFY(Compile_XML_Parameter_New_Boot(request(UpdateOption::FirmwareAndConfiguration, true), home.path(),
+                                           nullptr));
     QVERIFY(Compile_XML_Parameter_New_Boot(request(UpdateOption::Firmware, true), home.path(), nullptr));
     QFile written(QDir(home.path()).filePath(QStringLiteral("NetFlasher.xml")));
     QVERIFY(written.open(QIODevice::ReadOnly));

@@ -66,13 +66,18 @@ void TestPing::timingRules_data()
     QTest::addColumn<int>("maxMs");
     using Rule = std::function<bool(int)>;
     // Two answers end the ping at once.
-    QTest::newRow("answers-every-request") << Rule([](int) { return true; }) << true << 1 << 2 << 2 << 0 << 50;
+    QTest::newRow("answers-every-request")
+        << Rule([](int) { return true; }) << true << 1 << 2 << 2 << 0 << 50;
     // Each unanswered request is given up after 400 ms; the whole ping after 5 s.
-    QTest::newRow("never-answers") << Rule([](int) { return false; }) << false << 2 << 12 << 13 << 5001 << 5430;
+    QTest::newRow("never-answers") << Rule([](int) { return false; }) << false << 2 << 12 << 13 << 5001
+                                   << 5430;
     // The last request decides: an early answer does not make the ping succeed.
-    QTest::newRow("answers-only-first") << Rule([](int r) { return r == 1; }) << false << 2 << 12 << 14 << 5001 << 5430;
-    QTest::newRow("answers-from-third") << Rule([](int r) { return r >= 3; }) << true << 1 << 4 << 4 << 800 << 900;
-    QTest::newRow("answers-every-second") << Rule([](int r) { return r % 2 == 0; }) << true << 1 << 4 << 4 << 800 << 900;
+    QTest::newRow("answers-only-first")
+        << Rule([](int r) { return r == 1; }) << false << 2 << 12 << 14 << 5001 << 5430;
+    QTest::newRow("answers-from-third")
+        << Rule([](int r) { return r >= 3; }) << true << 1 << 4 << 4 << 800 << 900;
+    QTest::newRow("answers-every-second")
+        << Rule([](int r) { return r % 2 == 0; }) << true << 1 << 4 << 4 << 800 << 900;
 }
 
 void TestPing::timingRules()
@@ -88,7 +93,8 @@ void TestPing::timingRules()
     FakeEcho echo(time, answers);
     int ping_res = -1;
     int requests = 0;
-    QCOMPARE(Send_Ping(QStringLiteral("192.168.2.205"), echo, ping_res, time.clock(), nullptr, &requests), result);
+    QCOMPARE(Send_Ping(QStringLiteral("192.168.2.205"), echo, ping_res, time.clock(), nullptr, &requests),
+             result);
     QCOMPARE(ping_res, pingRes);
     QVERIFY2(requests >= minRequests && requests <= maxRequests, qPrintable(QString::number(requests)));
     QVERIFY2(time.now >= minMs && time.now <= maxMs, qPrintable(QString::number(time.now)));

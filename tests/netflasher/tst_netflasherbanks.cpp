@@ -63,7 +63,8 @@ void TestNetFlasherBanks::refusesBrokenBank1_data()
 
     QByteArray changed = good;
     changed[0x050] = 'x';
-    QTest::newRow("byte-changed-after-checksum") << changed << "checksum 0x00000d8a stored, but its bytes sum to 0x00000e02";
+    QTest::newRow("byte-changed-after-checksum")
+        << changed << "checksum 0x00000d8a stored, but its bytes sum to 0x00000e02";
     QTest::newRow("one-byte-short") << good.left(2047) << "is 2047 bytes long, not 2048";
     QTest::newRow("one-byte-long") << good + '\0' << "is 2049 bytes long, not 2048";
     QTest::newRow("empty") << QByteArray() << "is 0 bytes long, not 2048";
@@ -133,14 +134,23 @@ void TestNetFlasherBanks::refusesBrokenBank2_data()
         const char *reason;
     };
     const Patch patches[] = {
-        {"ntp-text-misplaced", 8, 0x80082, "the NTP server text points to 0x80082, expected 0x80081 or the empty text at 0x80080"},
-        {"requests-misplaced", 16 + 36, 0x8003C, "server 1: its requests are addressed at 0x8003C, expected 0x80038"},
-        {"built-for-other-base", 12, 0x90010, "its first server record is addressed at 0x90010, so it is meant to be loaded at 0x90000, not at 0x80000"},
+        {"ntp-text-misplaced", 8, 0x80082,
+         "the NTP server text points to 0x80082, expected 0x80081 or the empty text at 0x80080"},
+        {"requests-misplaced", 16 + 36, 0x8003C,
+         "server 1: its requests are addressed at 0x8003C, expected 0x80038"},
+        {"built-for-other-base", 12, 0x90010,
+         "its first server record is addressed at 0x90010, so it is meant to be loaded at 0x90000, not at "
+         "0x80000"},
         {"too-many-servers", 0, 1000, "announces 1000 servers, more than the file holds"},
         {"too-many-requests", 16 + 32, 0x0FFFFFFF, "server 1: 268435455 requests do not fit in the file"},
-        {"user-name-out-of-order", 16 + 8, 0x80081, "server 1: the user name points to 0x80081, expected 0x800A9 or the empty text at 0x80080"},
-        {"node-text-misplaced", 92 + 8, 0x800AA, "server 1, request 2: the node id text (11 characters) points to 0x800AA, expected 0x800A9 within the file"},
-        {"node-text-too-long", 92 + 4, 12, "server 1, request 2: the node id text (12 characters) points to 0x800A9, expected 0x800A9 within the file"},
+        {"user-name-out-of-order", 16 + 8, 0x80081,
+         "server 1: the user name points to 0x80081, expected 0x800A9 or the empty text at 0x80080"},
+        {"node-text-misplaced", 92 + 8, 0x800AA,
+         "server 1, request 2: the node id text (11 characters) points to 0x800AA, expected 0x800A9 within "
+         "the file"},
+        {"node-text-too-long", 92 + 4, 12,
+         "server 1, request 2: the node id text (12 characters) points to 0x800A9, expected 0x800A9 within "
+         "the file"},
     };
     for (const Patch &patch : patches) {
         QByteArray image = good;
@@ -152,19 +162,27 @@ void TestNetFlasherBanks::refusesBrokenBank2_data()
     QTest::newRow("unknown-node-type") << type << 0x80000u << "server 1, request 2: unknown node id type 7";
     QByteArray readFlag = good;
     readFlag[92 + 29] = 2;
-    QTest::newRow("read-flag-not-0-or-1") << readFlag << 0x80000u << "server 1, request 2: read flag 2 is neither 0 nor 1";
+    QTest::newRow("read-flag-not-0-or-1")
+        << readFlag << 0x80000u << "server 1, request 2: read flag 2 is neither 0 nor 1";
     QByteArray dataType = good;
     dataType[56 + 28] = 15;
     QTest::newRow("unknown-data-type") << dataType << 0x80000u << "server 1, request 1: unknown data type 15";
     QByteArray noZero = good;
     noZero[128] = 'x';
-    QTest::newRow("empty-text-not-zero") << noZero << 0x80000u << "no zero byte for the empty text at 0x80080";
-    QTest::newRow("trailing-byte") << good + 'x' << 0x80000u << "its texts end at 0x800B4, but the file ends at 0x800B5";
+    QTest::newRow("empty-text-not-zero")
+        << noZero << 0x80000u << "no zero byte for the empty text at 0x80080";
+    QTest::newRow("trailing-byte") << good + 'x' << 0x80000u
+                                   << "its texts end at 0x800B4, but the file ends at 0x800B5";
     QTest::newRow("truncated") << good.left(179) << 0x80000u
-                               << "server 1, request 2: the node id text (11 characters) points to 0x800A9, expected 0x800A9 within the file";
-    QTest::newRow("header-only") << good.left(16) << 0x80000u << "is 16 bytes long, shorter than its header and empty text";
-    QTest::newRow("loaded-elsewhere") << good << 0x81000u << "its first server record is addressed at 0x80010, so it is meant to be loaded at 0x80000, not at 0x81000";
-    QTest::newRow("over-the-limit") << QByteArray(0x20000, '\0') << 0x80000u << "is 131072 bytes long, more than the limit of 131071";
+                               << "server 1, request 2: the node id text (11 characters) points to 0x800A9, "
+                                  "expected 0x800A9 within the file";
+    QTest::newRow("header-only") << good.left(16) << 0x80000u
+                                 << "is 16 bytes long, shorter than its header and empty text";
+    QTest::newRow("loaded-elsewhere") << good << 0x81000u
+                                      << "its first server record is addressed at 0x80010, so it is meant to "
+                                         "be loaded at 0x80000, not at 0x81000";
+    QTest::newRow("over-the-limit") << QByteArray(0x20000, '\0') << 0x80000u
+                                    << "is 131072 bytes long, more than the limit of 131071";
 }
 
 void TestNetFlasherBanks::refusesBrokenBank2()

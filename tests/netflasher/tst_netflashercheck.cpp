@@ -53,8 +53,8 @@ QString prepareHome(const QTemporaryDir &dir, int option, const Mutation &mutati
     const QString config = QDir(home).filePath(QStringLiteral("PROJECTS/Plant"));
     writeBytes(QDir(config).filePath(QStringLiteral("bin/bank1.bin")), fixture("bank1_defaults.bin"));
     writeBytes(QDir(config).filePath(QStringLiteral("bin/bank2.bin")), fixture("bank2_example.bin"));
-    const NetFlasherRequest request = makeNetFlasherRequest(QStringLiteral("192.168.2.205"), option, true,
-                                                            QDir(home).filePath(QStringLiteral("MASTER")), config);
+    const NetFlasherRequest request = makeNetFlasherRequest(
+        QStringLiteral("192.168.2.205"), option, true, QDir(home).filePath(QStringLiteral("MASTER")), config);
     QDomDocument document = buildNetFlasherDocument(request);
     if (mutation)
         mutation(document, home);
@@ -64,7 +64,8 @@ QString prepareHome(const QTemporaryDir &dir, int option, const Mutation &mutati
 
 QDomElement operation(QDomDocument &document, int number)
 {
-    QDomElement op = document.documentElement().firstChildElement(QStringLiteral("Operations")).firstChildElement();
+    QDomElement op =
+        document.documentElement().firstChildElement(QStringLiteral("Operations")).firstChildElement();
     for (int i = 1; i < number; ++i)
         op = op.nextSiblingElement();
     return op;
@@ -84,8 +85,7 @@ void TestNetFlasherCheck::acceptsWhatTheConfiguratorWrites_data()
 {
     QTest::addColumn<int>("option");
     QTest::addColumn<QStringList>("loads");
-    QTest::newRow("both") << 0
-                          << QStringList{"load the firmware image ", "load bank 1 ", "load bank 2 "};
+    QTest::newRow("both") << 0 << QStringList{"load the firmware image ", "load bank 1 ", "load bank 2 "};
     QTest::newRow("firmware") << 1 << QStringList{"load the firmware image "};
     QTest::newRow("configuration") << 2 << QStringList{"load bank 1 ", "load bank 2 "};
 }
@@ -114,8 +114,10 @@ void TestNetFlasherCheck::acceptsWhatTheConfiguratorWrites()
         QVERIFY(text.contains(QStringLiteral("(4096 bytes) at 0x08000..0x08FFF, then read it back")));
     if (option != 1) {
         QVERIFY(text.contains(QStringLiteral("(2048 bytes) at 0x07000..0x077FF")));
-        QVERIFY(text.contains(QStringLiteral("(180 bytes) at 0x80000..0x800B3, then read it back, then start the application")));
-        QVERIFY(text.contains(QStringLiteral("server 1 \"opc.tcp://192.168.0.10:4840\": 1 read and 1 write request(s)")));
+        QVERIFY(text.contains(QStringLiteral(
+            "(180 bytes) at 0x80000..0x800B3, then read it back, then start the application")));
+        QVERIFY(text.contains(
+            QStringLiteral("server 1 \"opc.tcp://192.168.0.10:4840\": 1 read and 1 write request(s)")));
     }
 }
 
@@ -136,13 +138,17 @@ void TestNetFlasherCheck::refusesBrokenUpdates_data()
         QByteArray bank = fixture("bank1_defaults.bin");
         bank[0x100] = 1;
         writeBytes(QDir(home).filePath(QStringLiteral("PROJECTS/Plant/bin/bank1.bin")), bank);
-    }) << "operation 2: %H/PROJECTS/Plant/bin/bank1.bin: checksum 0x00000d8a stored, but its bytes sum to 0x00000d8b";
+    })
+                                    << "operation 2: %H/PROJECTS/Plant/bin/bank1.bin: checksum 0x00000d8a "
+                                       "stored, but its bytes sum to 0x00000d8b";
     QTest::newRow("bank-1-points-elsewhere") << Mutation([](QDomDocument &, const QString &home) {
         QByteArray bank = fixture("bank1_defaults.bin");
         bank[0x626] = 9; // 0x90000
         bank[0x7FC] = char(quint8(bank[0x7FC]) + 1);
         writeBytes(QDir(home).filePath(QStringLiteral("PROJECTS/Plant/bin/bank1.bin")), bank);
-    }) << "operation 2: %H/PROJECTS/Plant/bin/bank1.bin: says bank 2 lies at 0x90000, but bank 2 is loaded at 0x80000";
+    })
+                                             << "operation 2: %H/PROJECTS/Plant/bin/bank1.bin: says bank 2 "
+                                                "lies at 0x90000, but bank 2 is loaded at 0x80000";
     QTest::newRow("element-missing") << Mutation([](QDomDocument &d, const QString &) {
         QDomElement op = operation(d, 2);
         op.removeChild(op.firstChildElement(QStringLiteral("Ope_Memory_Type")));
@@ -182,7 +188,8 @@ void TestNetFlasherCheck::refusesBrokenUpdates_data()
     }) << "Operations holds 0 operations; 1 to 3 are expected";
     QTest::newRow("header-out-of-order") << Mutation([](QDomDocument &d, const QString &) {
         QDomElement root = d.documentElement();
-        root.insertBefore(root.firstChildElement(QStringLiteral("Title")), root.firstChildElement(QStringLiteral("Version")));
+        root.insertBefore(root.firstChildElement(QStringLiteral("Title")),
+                          root.firstChildElement(QStringLiteral("Version")));
     }) << "%F: element 1 is Title where Version belongs";
 }
 
@@ -207,7 +214,8 @@ void TestNetFlasherCheck::refusesUnreadableFile_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("missing") << QByteArray() << "%F: no such file";
     QTest::newRow("not-xml") << QByteArray("<NetFlasher><Version>") << "%F: ";
-    QTest::newRow("other-root") << QByteArray("<Conf_Settings/>") << "%F: the root element is Conf_Settings, not NetFlasher";
+    QTest::newRow("other-root") << QByteArray("<Conf_Settings/>")
+                                << "%F: the root element is Conf_Settings, not NetFlasher";
 }
 
 void TestNetFlasherCheck::refusesUnreadableFile()
@@ -226,7 +234,8 @@ void TestNetFlasherCheck::refusesUnreadableFile()
 
 void TestNetFlasherCheck::findsParameterFolder()
 {
-    QCOMPARE(parameterFolder(QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")), QStringLiteral("/a"));
+    QCOMPARE(parameterFolder(QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")),
+             QStringLiteral("/a"));
     QCOMPARE(parameterFolder(QString(), QStringLiteral("/b"), QStringLiteral("/c")), QStringLiteral("/b"));
     QCOMPARE(parameterFolder(QString(), QString(), QStringLiteral("/c")), QStringLiteral("/c"));
 }
@@ -238,14 +247,28 @@ void TestNetFlasherCheck::decidesOnWindow_data()
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("wayland");
     QTest::addColumn<bool>("window");
-    QTest::newRow("x11-display") << false << "" << ":0" << "" << true;
-    QTest::newRow("wayland-display") << false << "" << "" << "wayland-0" << true;
-    QTest::newRow("report-asked") << true << "" << ":0" << "" << false;
-    QTest::newRow("offscreen") << false << "offscreen" << ":0" << "" << false;
-    QTest::newRow("minimal-with-options") << false << "minimal:enable_fonts" << "" << "" << false;
-    QTest::newRow("platform-named") << false << "xcb" << "" << "" << true;
+    QTest::newRow("x11-display") << false << ""
+                                 << ":0"
+                                 << "" << true;
+    QTest::newRow("wayland-display") << false << ""
+                                     << ""
+                                     << "wayland-0" << true;
+    QTest::newRow("report-asked") << true << ""
+                                  << ":0"
+                                  << "" << false;
+    QTest::newRow("offscreen") << false << "offscreen"
+                               << ":0"
+                               << "" << false;
+    QTest::newRow("minimal-with-options") << false << "minimal:enable_fonts"
+                                          << ""
+                                          << "" << false;
+    QTest::newRow("platform-named") << false << "xcb"
+                                    << ""
+                                    << "" << true;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    QTest::newRow("no-display") << false << "" << "" << "" << false;
+    QTest::newRow("no-display") << false << ""
+                                << ""
+                                << "" << false;
 #endif
 }
 

@@ -33,7 +33,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
 };
 
-void TestNetFlasherProgram::init() { m_home = std::make_unique<QTemporaryDir>(); }
+void TestNetFlasherProgram::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+}
 
 static void copyFixture(const char *name, const QString &to)
 {
@@ -47,8 +50,9 @@ void TestNetFlasherProgram::prepareHome(const QString &home, bool withBank2)
     copyFixture("bank1_defaults.bin", QDir(config).filePath(QStringLiteral("bin/bank1.bin")));
     if (withBank2)
         copyFixture("bank2_example.bin", QDir(config).filePath(QStringLiteral("bin/bank2.bin")));
-    const NetFlasherRequest request = makeNetFlasherRequest(QStringLiteral("127.0.0.1"), UpdateOption::Configuration,
-                                                            false, QDir(home).filePath(QStringLiteral("MASTER")), config);
+    const NetFlasherRequest request =
+        makeNetFlasherRequest(QStringLiteral("127.0.0.1"), UpdateOption::Configuration, false,
+                              QDir(home).filePath(QStringLiteral("MASTER")), config);
     QString error;
     QVERIFY2(Compile_XML_Parameter_New_Boot(request, home, &error), qPrintable(error));
 }
@@ -91,16 +95,20 @@ void TestNetFlasherProgram::readsConfiguratorHome()
     prepareHome(m_home->path(), complete);
     QTemporaryDir elsewhere;
     // --home wins over the environment.
-    const Run result = byArgument ? run(QStringLiteral(NETFLASHER_PROGRAM), {QStringLiteral("--home"), m_home->path()}, elsewhere.path())
+    const Run result = byArgument ? run(QStringLiteral(NETFLASHER_PROGRAM),
+                                        {QStringLiteral("--home"), m_home->path()}, elsewhere.path())
                                   : run(QStringLiteral(NETFLASHER_PROGRAM), {}, m_home->path());
     QCOMPARE(result.exitCode, exitCode);
-    QVERIFY(result.out.contains(QStringLiteral("Parameter file: ") + QDir::toNativeSeparators(QDir(m_home->path()).filePath(QStringLiteral("NetFlasher.xml")))));
+    QVERIFY(result.out.contains(
+        QStringLiteral("Parameter file: ") +
+        QDir::toNativeSeparators(QDir(m_home->path()).filePath(QStringLiteral("NetFlasher.xml")))));
     QVERIFY(result.out.contains(QStringLiteral("Nothing was sent to the device")));
     if (exitCode == 0) {
         QVERIFY(result.out.contains(QStringLiteral("Result: everything checks.")));
         QVERIFY(result.err.isEmpty());
     } else {
-        QVERIFY2(result.err.startsWith(QStringLiteral("NetFlasher: operation 2: bank 2")), qPrintable(result.err));
+        QVERIFY2(result.err.startsWith(QStringLiteral("NetFlasher: operation 2: bank 2")),
+                 qPrintable(result.err));
     }
 }
 
@@ -115,7 +123,8 @@ void TestNetFlasherProgram::readsOwnFolderWithoutHome()
 
 void TestNetFlasherProgram::refusesUnknownArguments()
 {
-    const Run result = run(QStringLiteral(NETFLASHER_PROGRAM), {QStringLiteral("--flash-now")}, m_home->path());
+    const Run result =
+        run(QStringLiteral(NETFLASHER_PROGRAM), {QStringLiteral("--flash-now")}, m_home->path());
     QCOMPARE(result.exitCode, 2);
     QVERIFY(result.err.startsWith(QStringLiteral("usage: NetFlasher")));
 }
@@ -126,10 +135,12 @@ void TestNetFlasherProgram::configuratorStartsIt()
     prepareHome(m_home->path(), true);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString installed = QFileInfo(QStringLiteral(NETFLASHER_PROGRAM)).absolutePath();
-    QCOMPARE(updaterProgramPath(m_home->path(), installed), QDir::toNativeSeparators(QStringLiteral(NETFLASHER_PROGRAM)));
-    const NetFlasherRequest request = makeNetFlasherRequest(QStringLiteral("127.0.0.1"), UpdateOption::Configuration, true,
-                                                            QDir(m_home->path()).filePath(QStringLiteral("MASTER")),
-                                                            QDir(m_home->path()).filePath(QStringLiteral("PROJECTS/Plant")));
+    QCOMPARE(updaterProgramPath(m_home->path(), installed),
+             QDir::toNativeSeparators(QStringLiteral(NETFLASHER_PROGRAM)));
+    const NetFlasherRequest request =
+        makeNetFlasherRequest(QStringLiteral("127.0.0.1"), UpdateOption::Configuration, true,
+                              QDir(m_home->path()).filePath(QStringLiteral("MASTER")),
+                              QDir(m_home->path()).filePath(QStringLiteral("PROJECTS/Plant")));
     const UpdaterHandover handover = handOverToUpdater(request, m_home->path(), installed);
     QVERIFY(handover.written());
     QVERIFY2(handover.run.started, qPrintable(handover.run.error));
