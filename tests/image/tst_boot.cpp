@@ -1,5 +1,5 @@
 #include "appstate.h"
-#include "bootfakes.h"
+#include "tst_bootfakes.h"
 #include "scriptedservices.h"
 #include "texttable.h"
 #include "tfboot.h"

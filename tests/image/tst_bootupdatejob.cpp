@@ -1,5 +1,5 @@
 #include "appstate.h"
-#include "bootfakes.h"
+#include "tst_bootfakes.h"
 #include "clijob.h"
 #include "pingsocket.h"
 #include "updatejob.h"

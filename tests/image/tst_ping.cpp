@@ -1,4 +1,4 @@
-#include "bootfakes.h"
+#include "tst_bootfakes.h"
 #include "ping.h"
 #include "pingsocket.h"
 
