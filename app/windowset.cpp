@@ -1,14 +1,16 @@
 #include "windowset.h"
 
-#include "modalservice.h"
-#include "tfabout.h"
 #include "appstate.h"
-#include "bankfiles.h"
 #include "messageservice.h"
+#include "modalservice.h"
+#include "profinetxml.h"
+#include "tfabout.h"
+#include "tfboot.h"
 #include "tfnew_project.h"
 #include "tfopenconf.h"
-#include "tfsoftoptions.h"
 #include "tfpargen.h"
+#include "tfprofinetfilename.h"
+#include "tfsoftoptions.h"
 #include "tftesseraefirmware.h"
 #include "updatedevice.h"
 
@@ -28,18 +30,21 @@ WindowSet &WindowSet::create()
     w.openConf = new TFOpenConf(w.main);
     w.about = new TFAbout(w.main);
     w.softOptions = new TFSoftOptions(w.main);
+    w.boot = new TFBoot(w.main);
+    w.profinetFileName = new TFProfinetFileName(w.main);
 
     w.main->setConfigurationDialogs(w.newProject, w.openConf);
-    w.main->setStepAction(QStringLiteral("Btn_Prm_Gen"), [&w] { return execModal(*w.parGen); });
     w.main->setChangeLanguageAction([&w] { w.Change_Language(); });
+    w.softOptions->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.main->setStepAction(QStringLiteral("Btn_Info"), [&w] { return execModal(*w.about); });
     w.main->setStepAction(QStringLiteral("Btn_Opz"), [&w] { return execModal(*w.softOptions); });
-    w.softOptions->setChangeLanguageAction([&w] { w.Change_Language(); });
-    w.main->setStepAction(QStringLiteral("Btn_CreateBin"), [] {
-        // Until the update dialog exists, the written files are shown in its place.
-        const QString error = Update_Device(appState(), [] {
-            const BankFilePaths paths = bankFilePaths(appState().Active_Conf_Path);
-            showInformation(paths.bank1 + u'\n' + paths.bank2);
+    w.main->setStepAction(QStringLiteral("Btn_Prm_Gen"), [&w] { return execModal(*w.parGen); });
+    w.main->setStepAction(QStringLiteral("Btn_PROFINET_XML"), [&w] { return PROFINET_XML(*w.profinetFileName); });
+    w.main->setStepAction(QStringLiteral("Btn_CreateBin"), [&w] {
+        // The update dialog opens only when both images were written.
+        const QString error = Update_Device(appState(), [&w] {
+            w.boot->Form_Type = TFBoot::Ethernet_Layout;
+            execModal(*w.boot);
         });
         if (!error.isEmpty())
             showError(error);
@@ -54,5 +59,7 @@ void WindowSet::Change_Language()
     newProject->Set_Lang();
     openConf->Set_Lang();
     softOptions->Set_Lang();
+    boot->Set_Lang();
     parGen->Set_Lang();
+    profinetFileName->Set_Lang();
 }

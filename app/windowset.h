@@ -6,6 +6,8 @@ class TFOpenConf;
 class TFAbout;
 class TFSoftOptions;
 class TFParGen;
+class TFBoot;
+class TFProfinetFileName;
 
 // Every window of the program, created once at start in a fixed order (the main window first, since
 // its creation fills the text table the others read) and kept for the whole run.
@@ -17,6 +19,8 @@ struct WindowSet
     TFOpenConf *openConf = nullptr;
     TFAbout *about = nullptr;
     TFSoftOptions *softOptions = nullptr;
+    TFBoot *boot = nullptr;
+    TFProfinetFileName *profinetFileName = nullptr;
 
     // Creates the windows and connects the main window's steps to them.
     static WindowSet &create();

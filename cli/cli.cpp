@@ -12,7 +12,9 @@ const CliJob kJobs[] = {
     {"build", "CONFIG", runBuildJob},
     {"check", "CONFIG", runCheckJob},
     {"dump", "FILE [--json]", runDumpJob},
+    {"gsdml", "CONFIG [--user PART] [--out DIR]", runGsdmlJob},
     {"language", "FILE.lng [--json]", runLanguageJob},
+    {"update", "CONFIG --ip A.B.C.D [--option both|firmware|configuration] [--no-read-back]", runUpdateJob},
 };
 
 void printUsage()

@@ -35,3 +35,6 @@ int runLanguageJob(const QStringList &arguments);
 QString resolveConfigFolder(const QString &argument);
 
 int runCheckJob(const QStringList &arguments);
+
+int runGsdmlJob(const QStringList &arguments);
+int runUpdateJob(const QStringList &arguments);

@@ -22,7 +22,7 @@ class TestUpdateDevice : public QObject
 
 private slots:
     void initTestCase();
-    void successShowsTheWrittenFiles();
+    void successOpensTheUpdateDialog();
     void buildErrorShowsTheMessage();
 
 private:
@@ -55,15 +55,21 @@ void TestUpdateDevice::pressStep5()
     button->click();
 }
 
-void TestUpdateDevice::successShowsTheWrittenFiles()
+void TestUpdateDevice::successOpensTheUpdateDialog()
 {
     activate(QStringLiteral("good"), readFile(testData(QStringLiteral("worked/OPC_UA_Client.xml"))));
     ScriptedMessages messages;
+    ScriptedModals modals;
+    bool filesWrittenBeforeDialog = false;
+    modals.then([&](QDialog &) {
+        const BankFilePaths paths = bankFilePaths(appState().Active_Conf_Path);
+        filesWrittenBeforeDialog = QFileInfo::exists(paths.bank1) && QFileInfo::exists(paths.bank2);
+    });
     pressStep5();
     const BankFilePaths paths = bankFilePaths(appState().Active_Conf_Path);
-    QCOMPARE(messages.shown.size(), 1);
-    QCOMPARE(messages.shown.first().icon, MessageIcon::Information);
-    QCOMPARE(messages.shown.first().text, paths.bank1 + u'\n' + paths.bank2);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(modals.opened, QStringList{"TFBoot"});
+    QVERIFY(filesWrittenBeforeDialog);
     QCOMPARE(QFileInfo(paths.bank1).size(), 2048);
     QCOMPARE(QFileInfo(paths.bank2).size(), 180 - 12); // no parameters file: no NTP text
 }
@@ -72,7 +78,9 @@ void TestUpdateDevice::buildErrorShowsTheMessage()
 {
     activate(QStringLiteral("bad"), clientFile(server({}, variable({"Position=first"}), {})));
     ScriptedMessages messages;
+    ScriptedModals modals;
     pressStep5();
+    QVERIFY(modals.opened.isEmpty());
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, MessageIcon::Error);
     QCOMPARE(messages.shown.first().text,

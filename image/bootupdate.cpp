@@ -1,0 +1,36 @@
+#include "bootupdate.h"
+
+#include "bootfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString updaterProgramPath(const QString &home, const QString &installedFolder)
+{
+    const QString inHome = QDir(home).filePath(BootFiles::updaterFileName());
+    if (QFileInfo(inHome).isFile())
+        return QDir::toNativeSeparators(inHome);
+    return QDir::toNativeSeparators(QDir(installedFolder).filePath(BootFiles::updaterFileName()));
+}
+
+QProcessEnvironment updaterEnvironment(const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(BootFiles::HomeEnvironmentVariable), home);
+    return environment;
+}
+
+UpdaterHandover handOverToUpdater(const NetFlasherRequest &request, const QString &home,
+                                  const QString &installedFolder)
+{
+    UpdaterHandover handover;
+    handover.parameterFile = QDir::toNativeSeparators(QDir(home).filePath(BootFiles::ParameterFileName));
+    handover.program = updaterProgramPath(home, installedFolder);
+    QString error;
+    if (!Compile_XML_Parameter_New_Boot(request, home, &error)) {
+        handover.error = error;
+        return handover;
+    }
+    handover.run = Start_Program(handover.program, {}, false, updaterEnvironment(home));
+    return handover;
+}

@@ -1,0 +1,83 @@
+#include "ping.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+
+PingClock PingClock::system()
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    return {[timer] { return timer->elapsed(); }, [] { QCoreApplication::processEvents(); }};
+}
+
+bool parseDeviceAddress(const QString &text, quint32 &address)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    quint32 value = 0;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        int octet = 0;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            octet = octet * 10 + (c.unicode() - '0');
+        }
+        if (octet > 255)
+            return false;
+        value = (value << 8) | quint32(octet);
+    }
+    address = value;
+    return true;
+}
+
+bool Send_Ping(const QString &target, EchoTransport &transport, int &ping_res, const PingClock &clock,
+               QString *error, int *requestsSent)
+{
+    ping_res = PingResult::NoReplyYet;
+    if (requestsSent)
+        *requestsSent = 0;
+    const qint64 t0 = clock.now();
+
+    quint32 address = 0;
+    if (!parseDeviceAddress(target, address)) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is not an IPv4 address").arg(target);
+        return false;
+    }
+    if (!transport.open(error))
+        return false;
+
+    const QByteArray data = target.toLatin1();
+    int replies = 0;
+    for (;;) {
+        const qint64 t1 = clock.now();
+        if (!transport.sendEcho(address, data, error))
+            return false;
+        if (requestsSent)
+            ++*requestsSent;
+        // Look at the socket in short slices and let the window repaint in between.
+        for (;;) {
+            const int received = transport.waitForReply(PingTiming::SleepMs, error);
+            if (received < 0)
+                return false;
+            clock.processEvents();
+            if (received > 0) {
+                ping_res = PingResult::Replied;
+                break;
+            }
+            if (clock.now() - t1 > PingTiming::ReceiveTimeoutMs) {
+                ping_res = PingResult::NotAnswered;
+                break;
+            }
+        }
+        if (ping_res == PingResult::Replied)
+            ++replies;
+        if (replies >= PingTiming::RepliesWanted || clock.now() - t0 > PingTiming::TotalMs)
+            break;
+    }
+    return ping_res == PingResult::Replied;
+}

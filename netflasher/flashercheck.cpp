@@ -1,0 +1,385 @@
+#include "flashercheck.h"
+
+#include "atomicxml.h"
+#include "bank1check.h"
+#include "bank2check.h"
+#include "bootfiles.h"
+#include "integerreader.h"
+#include "netflasherfile.h"
+#include "ping.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+enum class ImageKind
+{
+    Firmware,
+    Bank1,
+    Bank2
+};
+
+// What each load address holds, the bank type it is written with, and how it is named.
+struct KnownImage
+{
+    quint32 startAddress;
+    ImageKind kind;
+    const char *bankType;
+    const char *name;
+};
+
+const KnownImage kKnownImages[] = {
+    {BootFiles::FirmwareLoadAddress, ImageKind::Firmware, "1", "the firmware image"},
+    {BootFiles::Bank1LoadAddress, ImageKind::Bank1, "2", "bank 1"},
+    {BootFiles::Bank2LoadAddress, ImageKind::Bank2, "2", "bank 2"},
+};
+
+// How a value of the file must read.
+enum class ValueRule
+{
+    Any,
+    Flag,
+    Number,
+    Port
+};
+
+struct ValueCheck
+{
+    const char *name;
+    ValueRule rule;
+};
+
+const ValueCheck kHeaderValues[] = {
+    {"Application_Port", ValueRule::Port},
+    {"Boot_Port", ValueRule::Port},
+    {"Boot_Port_Sec", ValueRule::Port},
+    {"Address_Protection", ValueRule::Number},
+};
+
+const ValueCheck kOperationValues[] = {
+    {"Ope_GoToBoot_Before", ValueRule::Flag},
+    {"Ope_GoToApp_Before", ValueRule::Flag},
+    {"Ope_Port", ValueRule::Port},
+    {"Ope_Port_Sec", ValueRule::Port},
+    {"Ope_Erase_Memory", ValueRule::Flag},
+    {"Ope_Start_Address", ValueRule::Number},
+    {"Ope_Memory_Type", ValueRule::Number},
+    {"Ope_Bank_Type", ValueRule::Number},
+    {"Ope_Read_Back", ValueRule::Flag},
+    {"Ope_Write_CSS", ValueRule::Flag},
+    {"Ope_Address_CSS", ValueRule::Number},
+    {"Ope_Command_CSS", ValueRule::Number},
+    {"Ope_Write_Internal_Data", ValueRule::Flag},
+    {"Ope_WID_Address", ValueRule::Number},
+    {"Ope_WID_Command", ValueRule::Number},
+    {"Ope_GoToApp_After", ValueRule::Flag},
+};
+
+QString hex(quint32 value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(5, QLatin1Char('0'));
+}
+
+bool valueFits(const QString &text, ValueRule rule)
+{
+    int value = 0;
+    switch (rule) {
+    case ValueRule::Any:
+        return true;
+    case ValueRule::Flag:
+        return text == QLatin1String("0") || text == QLatin1String("1");
+    case ValueRule::Number:
+        return tryReadInteger(text, value) && value >= 0;
+    case ValueRule::Port:
+        return tryReadInteger(text, value) && value > 0 && value <= 65535;
+    }
+    return false;
+}
+
+QString ruleText(ValueRule rule)
+{
+    switch (rule) {
+    case ValueRule::Flag:
+        return QStringLiteral("\"0\" or \"1\"");
+    case ValueRule::Port:
+        return QStringLiteral("a port from 1 to 65535");
+    default:
+        return QStringLiteral("a number");
+    }
+}
+
+// The names of the element's child elements, in order.
+QStringList childNames(const QDomElement &parent)
+{
+    QStringList names;
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        names << child.tagName();
+    return names;
+}
+
+// The first difference between the elements found and those expected, or an empty text.
+QString compareElements(const QStringList &found, const QStringList &expected)
+{
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        if (i >= found.size())
+            return QStringLiteral("%1 is missing").arg(expected[i]);
+        if (found[i] != expected[i])
+            return QStringLiteral("element %1 is %2 where %3 belongs").arg(i + 1).arg(found[i], expected[i]);
+    }
+    if (found.size() > expected.size())
+        return QStringLiteral("unexpected element %1").arg(found[expected.size()]);
+    return QString();
+}
+
+class Checker
+{
+public:
+    explicit Checker(FlasherReport &report) : m_report(report) {}
+
+    void run(const QString &path);
+
+private:
+    void problem(const QString &text) { m_report.problems << text; }
+    void checkValues(const QDomElement &parent, const ValueCheck *begin, const ValueCheck *end,
+                     const QString &where);
+    void checkOperation(const QDomElement &operation, int number, int count);
+    void checkOverlaps();
+
+    struct Loaded
+    {
+        ImageKind kind;
+        quint32 start;
+        qint64 size;
+        QString name;
+    };
+
+    FlasherReport &m_report;
+    QList<Loaded> m_loaded;
+    bool m_bank1Read = false;
+    Bank1Facts m_bank1;
+    QString m_bank1Where;
+};
+
+void Checker::checkValues(const QDomElement &parent, const ValueCheck *begin, const ValueCheck *end,
+                          const QString &where)
+{
+    for (const ValueCheck *check = begin; check != end; ++check) {
+        const QString name = QString::fromLatin1(check->name);
+        const QString text = childText(parent, name, QString());
+        if (!valueFits(text, check->rule))
+            problem(QStringLiteral("%1%2 is \"%3\", not %4").arg(where, name, text, ruleText(check->rule)));
+    }
+}
+
+void Checker::run(const QString &path)
+{
+    m_report.parameterFile = path;
+    QDomDocument document;
+    QString error;
+    if (!QFileInfo(path).isFile()) {
+        problem(QStringLiteral("%1: no such file").arg(path));
+        return;
+    }
+    if (!loadXmlFile(path, document, &error)) {
+        problem(error);
+        return;
+    }
+    const QDomElement root = firstTopLevelElement(document);
+    if (root.tagName() != QLatin1String("NetFlasher")) {
+        problem(QStringLiteral("%1: the root element is %2, not NetFlasher").arg(path, root.tagName()));
+        return;
+    }
+    const QString order = compareElements(childNames(root), netFlasherHeaderElements());
+    if (!order.isEmpty()) {
+        problem(QStringLiteral("%1: %2").arg(path, order));
+        return;
+    }
+
+    m_report.title = childText(root, QStringLiteral("Title"), QString());
+    if (childText(root, QStringLiteral("Version"), QString()) != QLatin1String("1000"))
+        problem(QStringLiteral("Version is \"%1\"; this updater reads version 1000")
+                    .arg(childText(root, QStringLiteral("Version"), QString())));
+    const QString device = childText(root, QStringLiteral("IP_Address_Dev"), QString());
+    quint32 address = 0;
+    if (!parseDeviceAddress(device, address))
+        problem(QStringLiteral("IP_Address_Dev \"%1\" is not an IPv4 address").arg(device));
+    checkValues(root, std::begin(kHeaderValues), std::end(kHeaderValues), QString());
+    const QDomElement protections = root.firstChildElement(QStringLiteral("Protections"));
+    const QDomElement protection = protections.firstChildElement(QStringLiteral("Protection"));
+    if (protection.isNull() || !valueFits(protection.text(), ValueRule::Number))
+        problem(QStringLiteral("Protections holds no Protection number"));
+
+    m_report.plan << QStringLiteral("Device %1: application port %2, boot ports %3 and %4")
+                         .arg(device, childText(root, QStringLiteral("Application_Port"), QString()),
+                              childText(root, QStringLiteral("Boot_Port"), QString()),
+                              childText(root, QStringLiteral("Boot_Port_Sec"), QString()));
+
+    const QDomElement operations = root.firstChildElement(QStringLiteral("Operations"));
+    QList<QDomElement> list;
+    for (QDomElement op = operations.firstChildElement(); !op.isNull(); op = op.nextSiblingElement()) {
+        if (op.tagName() != QLatin1String("Operation")) {
+            problem(QStringLiteral("Operations holds %1, not Operation").arg(op.tagName()));
+            return;
+        }
+        list << op;
+    }
+    if (list.isEmpty() || list.size() > int(std::size(kKnownImages))) {
+        problem(QStringLiteral("Operations holds %1 operations; 1 to %2 are expected")
+                    .arg(list.size())
+                    .arg(std::size(kKnownImages)));
+        return;
+    }
+    for (int i = 0; i < list.size(); ++i)
+        checkOperation(list[i], i + 1, int(list.size()));
+    // Bank 1 tells the device where to find bank 2.
+    if (m_bank1Read && m_bank1.bank2Base != BootFiles::Bank2LoadAddress)
+        problem(QStringLiteral("%1: says bank 2 lies at %2, but bank 2 is loaded at %3")
+                    .arg(m_bank1Where, hex(m_bank1.bank2Base), hex(BootFiles::Bank2LoadAddress)));
+    checkOverlaps();
+}
+
+void Checker::checkOperation(const QDomElement &operation, int number, int count)
+{
+    const QString where = QStringLiteral("operation %1: ").arg(number);
+    const QString order = compareElements(childNames(operation), netFlasherOperationElements());
+    if (!order.isEmpty()) {
+        problem(where + order);
+        return;
+    }
+    checkValues(operation, std::begin(kOperationValues), std::end(kOperationValues), where);
+
+    const int start = readInteger(childText(operation, QStringLiteral("Ope_Start_Address"), QString()), -1);
+    const KnownImage *known = nullptr;
+    for (const KnownImage &image : kKnownImages) {
+        if (start >= 0 && quint32(start) == image.startAddress)
+            known = &image;
+    }
+    if (!known) {
+        problem(where + QStringLiteral("start address \"%1\" holds no image this updater knows")
+                            .arg(childText(operation, QStringLiteral("Ope_Start_Address"), QString())));
+        return;
+    }
+    for (const Loaded &loaded : std::as_const(m_loaded)) {
+        if (loaded.kind == known->kind)
+            problem(where + QStringLiteral("loads %1 a second time").arg(QString::fromLatin1(known->name)));
+    }
+    const QString bankType = childText(operation, QStringLiteral("Ope_Bank_Type"), QString());
+    if (bankType != QLatin1String(known->bankType))
+        problem(where +
+                QStringLiteral("bank type %1 for %2; it is written with bank type %3")
+                    .arg(bankType, QString::fromLatin1(known->name), QString::fromLatin1(known->bankType)));
+    const bool last = number == count;
+    const QString goToApp = childText(operation, QStringLiteral("Ope_GoToApp_After"), QString());
+    if ((goToApp == QLatin1String("1")) != last)
+        problem(where +
+                (last ? QStringLiteral("the last operation must start the application (Ope_GoToApp_After 1)")
+                      : QStringLiteral("starts the application before the later operations ran")));
+
+    const QString fileName = childText(operation, QStringLiteral("Ope_FileName"), QString());
+    QFile file(fileName);
+    QByteArray bytes;
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
+        problem(where +
+                QStringLiteral("%1 \"%2\" does not exist").arg(QString::fromLatin1(known->name), fileName));
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        problem(where + QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    } else {
+        bytes = file.readAll();
+        if (bytes.isEmpty())
+            problem(where + QStringLiteral("%1 is empty").arg(fileName));
+    }
+
+    const bool readBack =
+        childText(operation, QStringLiteral("Ope_Read_Back"), QString()) == QLatin1String("1");
+    const QString range =
+        bytes.isEmpty()
+            ? QStringLiteral("(nothing to load) at %1").arg(hex(known->startAddress))
+            : QStringLiteral("(%1 bytes) at %2..%3")
+                  .arg(bytes.size())
+                  .arg(hex(known->startAddress), hex(known->startAddress + quint32(bytes.size()) - 1));
+    m_report.plan << QStringLiteral("Operation %1 of %2: load %3 %4 %5%6%7")
+                         .arg(number)
+                         .arg(count)
+                         .arg(QString::fromLatin1(known->name), fileName, range,
+                              readBack ? QStringLiteral(", then read it back") : QString(),
+                              goToApp == QLatin1String("1") ? QStringLiteral(", then start the application")
+                                                            : QString());
+    m_loaded << Loaded{known->kind, known->startAddress, bytes.size(), fileName};
+    if (bytes.isEmpty())
+        return;
+
+    QString error;
+    if (known->kind == ImageKind::Bank1) {
+        m_bank1Where = where + fileName;
+        m_bank1Read = true;
+        if (!checkBank1(bytes, m_bank1, &error)) {
+            problem(QStringLiteral("%1%2: %3").arg(where, fileName, error));
+            m_bank1Read = bytes.size() == qsizetype(BootFiles::Bank1Size);
+            return;
+        }
+        m_report.plan
+            << QStringLiteral(
+                   "    checksum 0x%1 correct; version \"%2\"; station \"%3\", PROFINET %4, OPC UA client %5")
+                   .arg(m_bank1.storedChecksum, 8, 16, QLatin1Char('0'))
+                   .arg(m_bank1.version, m_bank1.stationName, m_bank1.profinetAddress,
+                        m_bank1.opcUaClientAddress);
+    } else if (known->kind == ImageKind::Bank2) {
+        Bank2Facts facts;
+        if (!checkBank2(bytes, known->startAddress, facts, &error)) {
+            problem(QStringLiteral("%1%2: %3").arg(where, fileName, error));
+            return;
+        }
+        m_report.plan << QStringLiteral("    %1 server(s), NTP \"%2\" every %3 s; every address consistent")
+                             .arg(facts.servers.size())
+                             .arg(facts.ntpAddress)
+                             .arg(facts.ntpPoll);
+        for (int s = 0; s < facts.servers.size(); ++s)
+            m_report.plan << QStringLiteral("    server %1 \"%2\": %3 read and %4 write request(s)")
+                                 .arg(s + 1)
+                                 .arg(facts.servers[s].address)
+                                 .arg(facts.servers[s].reads)
+                                 .arg(facts.servers[s].writes);
+    }
+}
+
+void Checker::checkOverlaps()
+{
+    for (qsizetype i = 0; i < m_loaded.size(); ++i) {
+        for (qsizetype j = i + 1; j < m_loaded.size(); ++j) {
+            const Loaded &a = m_loaded[i];
+            const Loaded &b = m_loaded[j];
+            if (a.size > 0 && b.size > 0 && qint64(a.start) < qint64(b.start) + b.size &&
+                qint64(b.start) < qint64(a.start) + a.size)
+                problem(QStringLiteral("%1 and %2 overlap in the device's memory").arg(a.name, b.name));
+        }
+    }
+}
+
+} // namespace
+
+QString FlasherReport::text() const
+{
+    QStringList lines;
+    lines << QStringLiteral("Parameter file: %1").arg(parameterFile);
+    lines << plan;
+    lines << QString();
+    lines << QStringLiteral(
+        "Nothing was sent to the device. This updater checks the parameter file and the images "
+        "and shows what it would load where; the device's boot protocol is not part of it.");
+    if (passed()) {
+        lines << QStringLiteral("Result: everything checks.");
+    } else {
+        lines << QStringLiteral("Result: %1 problem(s); the update would be refused:").arg(problems.size());
+        for (const QString &p : problems)
+            lines << QStringLiteral("  - %1").arg(p);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+FlasherReport checkParameterFile(const QString &path)
+{
+    FlasherReport report;
+    Checker(report).run(path);
+    return report;
+}
