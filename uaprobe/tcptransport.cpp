@@ -1,0 +1,155 @@
+#include "tcptransport.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace uaprobe {
+
+namespace {
+// Longest single wait before the cancel flag is looked at again.
+constexpr int kSliceMs = 50;
+} // namespace
+
+TcpTransport::~TcpTransport()
+{
+    close();
+}
+
+void TcpTransport::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+StatusCode TcpTransport::waitFor(short events, Deadline deadline)
+{
+    for (;;) {
+        if (cancelled())
+            return Status::BadRequestCancelledByClient;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return Status::BadTimeout;
+        pollfd p{m_fd, events, 0};
+        const int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, kSliceMs)));
+        if (rc < 0) {
+            if (errno == EINTR)
+                continue;
+            return Status::BadCommunicationError;
+        }
+        if (rc > 0)
+            return Status::Good; // errors and hang-ups show in the following read or write
+    }
+}
+
+StatusCode TcpTransport::connect(const std::string &host, uint16_t port, Deadline deadline, std::string &error)
+{
+    close();
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *list = nullptr;
+    const std::string service = std::to_string(port);
+    const int gai = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+    if (gai != 0) {
+        error = "Cannot resolve host name \"" + host + "\": " + ::gai_strerror(gai);
+        return Status::BadTcpEndpointUrlInvalid;
+    }
+    StatusCode result = Status::BadCommunicationError;
+    error = "Cannot connect to " + host + ":" + service;
+    for (addrinfo *ai = list; ai; ai = ai->ai_next) {
+        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+        if (fd < 0)
+            continue;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        m_fd = fd;
+        int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+        if (rc != 0 && errno == EINPROGRESS) {
+            const StatusCode w = waitFor(POLLOUT, deadline);
+            if (w) {
+                close();
+                result = w;
+                error = w == Status::BadTimeout ? "Connection to " + host + ":" + service + " timed out"
+                                                : "Connection cancelled";
+                if (w == Status::BadRequestCancelledByClient)
+                    break;
+                continue;
+            }
+            int err = 0;
+            socklen_t len = sizeof err;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+            rc = err ? -1 : 0;
+            errno = err;
+        }
+        if (rc == 0) {
+            ::freeaddrinfo(list);
+            error.clear();
+            return Status::Good;
+        }
+        error = "Cannot connect to " + host + ":" + service + ": " + std::strerror(errno);
+        result = Status::BadCommunicationError;
+        close();
+    }
+    ::freeaddrinfo(list);
+    return result;
+}
+
+StatusCode TcpTransport::send(const uint8_t *data, size_t size, Deadline deadline)
+{
+    if (m_fd < 0)
+        return Status::BadNotConnected;
+    while (size > 0) {
+        const ssize_t n = ::send(m_fd, data, size, MSG_NOSIGNAL);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (const StatusCode w = waitFor(POLLOUT, deadline))
+                return w;
+            continue;
+        }
+        return Status::BadConnectionClosed;
+    }
+    return Status::Good;
+}
+
+StatusCode TcpTransport::receive(uint8_t *data, size_t size, Deadline deadline)
+{
+    if (m_fd < 0)
+        return Status::BadNotConnected;
+    while (size > 0) {
+        const ssize_t n = ::recv(m_fd, data, size, 0);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n == 0)
+            return Status::BadConnectionClosed;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (const StatusCode w = waitFor(POLLIN, deadline))
+                return w;
+            continue;
+        }
+        return Status::BadConnectionClosed;
+    }
+    return Status::Good;
+}
+
+} // namespace uaprobe
