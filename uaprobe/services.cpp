@@ -326,7 +326,8 @@ StatusCode encodeReadRequest(BinaryWriter &w, const RequestHeader &h, const std:
         w.writeNodeId(n.nodeId);
         w.writeUInt32(n.attributeId);
         w.writeNullString(); // index range
-        w.writeQualifiedName(QualifiedName()); // data encoding
+        w.writeUInt16(0); // data encoding: a null name, which servers read as "the default"
+        w.writeNullString();
     }
     return w.status();
 }
