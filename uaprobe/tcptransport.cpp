@@ -35,7 +35,8 @@ StatusCode TcpTransport::waitFor(short events, Deadline deadline)
     for (;;) {
         if (cancelled())
             return Status::BadRequestCancelledByClient;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        // Rounded up, so the wait never ends before the deadline itself.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return Status::BadTimeout;
         pollfd p{m_fd, events, 0};
