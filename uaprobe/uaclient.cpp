@@ -142,8 +142,10 @@ StatusCode UaClient::openChannel(const SecureChannel::Config &config)
 
 void UaClient::closeChannel()
 {
-    if (m_channel && m_channel->isOpen() && m_transport)
+    if (m_channel && m_channel->isOpen() && m_transport) {
+        m_transport->setCancelFlag(nullptr); // the goodbye goes out even after a cancel
         m_channel->close(Clock::now() + std::chrono::milliseconds(500));
+    }
     m_channel.reset();
     m_tcp.reset();
     if (m_transport)
@@ -152,7 +154,7 @@ void UaClient::closeChannel()
 }
 
 StatusCode UaClient::call(const std::function<StatusCode(BinaryWriter &, const RequestHeader &)> &encode,
-                          uint32_t expected, std::string &body, BinaryReader **)
+                          uint32_t expected, std::string &body)
 {
     if (cancelled())
         return fail(Status::BadRequestCancelledByClient, "Cancelled");
@@ -199,7 +201,7 @@ StatusCode UaClient::service(const std::function<StatusCode(BinaryWriter &, cons
                              const char *name)
 {
     std::string body;
-    if (StatusCode s = call(encode, expected, body, nullptr))
+    if (StatusCode s = call(encode, expected, body))
         return s;
     BinaryReader r(body);
     if (decode(r))
@@ -500,10 +502,17 @@ StatusCode UaClient::renewSecureChannel()
 
 void UaClient::disconnect()
 {
-    if (m_sessionActive && m_channel && m_channel->isOpen() && !cancelled()) {
-        // Closing the session is a courtesy; a short wait is enough.
+    // Clean-up gets a short time of its own, also after a cancel or when the scan's time is up:
+    // closing the session frees what the server holds for us (continuation points among them).
+    const std::atomic<bool> *cancel = m_cancel;
+    const std::optional<Deadline> overall = m_overall;
+    m_cancel = nullptr;
+    m_overall.reset();
+    if (m_transport)
+        m_transport->setCancelFlag(nullptr);
+    if (m_sessionActive && m_channel && m_channel->isOpen()) {
         const int saved = m_settings.requestTimeoutMs;
-        m_settings.requestTimeoutMs = std::min(saved, 2000);
+        m_settings.requestTimeoutMs = std::min(saved, 1000);
         ResponseHeader h;
         const std::string keepError = m_error;
         service([](BinaryWriter &w, const RequestHeader &rh) { return encodeCloseSessionRequest(w, rh, true); },
@@ -515,6 +524,8 @@ void UaClient::disconnect()
     m_sessionActive = false;
     m_authenticationToken = NodeId();
     closeChannel();
+    m_cancel = cancel;
+    m_overall = overall;
 }
 
 } // namespace uaprobe

@@ -84,7 +84,7 @@ private:
     StatusCode buildIdentityToken(const ByteString &serverNonce, ActivateSessionRequest &request);
     // Sends a request built by encode and returns the response body after its type id, which must be expected.
     StatusCode call(const std::function<StatusCode(BinaryWriter &, const RequestHeader &)> &encode,
-                    uint32_t expected, std::string &body, BinaryReader **reader);
+                    uint32_t expected, std::string &body);
     StatusCode service(const std::function<StatusCode(BinaryWriter &, const RequestHeader &)> &encode,
                        uint32_t expected, const std::function<StatusCode(BinaryReader &)> &decode,
                        const char *name);
