@@ -48,6 +48,8 @@ public:
     bool isOpen() const { return m_open; }
     uint32_t channelId() const { return m_channelId; }
     uint32_t tokenId() const { return m_current.tokenId; }
+    // The token's lifetime as the server revised it, in milliseconds.
+    uint32_t lifetime() const { return m_lifetime; }
     const ByteString &serverNonce() const { return m_serverNonce; }
 
     // Splits and secures one message into chunks (exposed for tests).

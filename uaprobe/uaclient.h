@@ -73,6 +73,7 @@ public:
     const std::string &lastError() const { return m_error; }
     const EndpointDescription &endpoint() const { return m_endpoint; }
     uint32_t secureChannelTokenId() const { return m_channel ? m_channel->tokenId() : 0; }
+    uint32_t secureChannelLifetimeMs() const { return m_channel ? m_channel->lifetime() : 0; }
     bool isConnected() const { return m_sessionActive; }
 
 private:

@@ -350,6 +350,17 @@ void TestClient::secureChannelRenewal()
     QCOMPARE(client.read({{NodeId::stringId("Types.Int16", 1), AttributeId::DataType}}, response), Status::Good);
     QVERIFY(response.results[0].value.nodeId == NodeId::numericId(4));
     client.disconnect();
+
+    // A short-lived token is renewed on its own before it runs out (the server may lengthen it a little).
+    c.channelLifetimeMs = 1000;
+    QCOMPARE(client.connect(c), Status::Good);
+    const uint32_t lifetime = client.secureChannelLifetimeMs();
+    QVERIFY(lifetime >= 1000 && lifetime <= 10000);
+    const uint32_t before = client.secureChannelTokenId();
+    QTest::qWait(static_cast<int>(lifetime * 4 / 5));
+    QCOMPARE(client.read({{NodeId::stringId("Types.Int16", 1), AttributeId::DataType}}, response), Status::Good);
+    QVERIFY(client.secureChannelTokenId() != before);
+    client.disconnect();
 }
 
 void TestClient::clientCertificateIsKeptAndReused()
