@@ -1,6 +1,10 @@
 #include "tcptransport.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -15,6 +19,22 @@ namespace uaprobe {
 namespace {
 // Longest single wait before the cancel flag is looked at again.
 constexpr int kSliceMs = 50;
+
+// getaddrinfo cannot be interrupted, so it runs on a thread of its own; when the deadline or a
+// cancel comes first, that thread is left to finish and clean up alone.
+struct Lookup
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    int result = 0;
+    addrinfo *list = nullptr;
+    ~Lookup()
+    {
+        if (list)
+            ::freeaddrinfo(list);
+    }
+};
 } // namespace
 
 TcpTransport::~TcpTransport()
@@ -54,16 +74,39 @@ StatusCode TcpTransport::waitFor(short events, Deadline deadline)
 StatusCode TcpTransport::connect(const std::string &host, uint16_t port, Deadline deadline, std::string &error)
 {
     close();
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *list = nullptr;
     const std::string service = std::to_string(port);
-    const int gai = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
-    if (gai != 0) {
-        error = "Cannot resolve host name \"" + host + "\": " + ::gai_strerror(gai);
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, host, service] {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo *list = nullptr;
+        const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+        std::lock_guard<std::mutex> lock(lookup->mutex);
+        lookup->result = rc;
+        lookup->list = list;
+        lookup->finished = true;
+        lookup->done.notify_all();
+    }).detach();
+    {
+        std::unique_lock<std::mutex> lock(lookup->mutex);
+        while (!lookup->finished) {
+            if (cancelled()) {
+                error = "Connection cancelled";
+                return Status::BadRequestCancelledByClient;
+            }
+            if (Clock::now() >= deadline) {
+                error = "Resolving host name \"" + host + "\" timed out";
+                return Status::BadTimeout;
+            }
+            lookup->done.wait_for(lock, std::chrono::milliseconds(kSliceMs));
+        }
+    }
+    if (lookup->result != 0) {
+        error = "Cannot resolve host name \"" + host + "\": " + ::gai_strerror(lookup->result);
         return Status::BadTcpEndpointUrlInvalid;
     }
+    addrinfo *list = lookup->list;
     StatusCode result = Status::BadCommunicationError;
     error = "Cannot connect to " + host + ":" + service;
     for (addrinfo *ai = list; ai; ai = ai->ai_next) {
@@ -93,7 +136,6 @@ StatusCode TcpTransport::connect(const std::string &host, uint16_t port, Deadlin
             errno = err;
         }
         if (rc == 0) {
-            ::freeaddrinfo(list);
             error.clear();
             return Status::Good;
         }
@@ -101,7 +143,6 @@ StatusCode TcpTransport::connect(const std::string &host, uint16_t port, Deadlin
         result = Status::BadCommunicationError;
         close();
     }
-    ::freeaddrinfo(list);
     return result;
 }
 

@@ -91,6 +91,7 @@ private slots:
     void clientCertificateIsKeptAndReused();
     void cFunctions();
     void unreachablePort();
+    void unknownHost();
     void silentServerTimesOut_data();
     void silentServerTimesOut();
     void cancelStopsTheScan();
@@ -460,6 +461,20 @@ void TestClient::unreachablePort()
     QCOMPARE(r.status, Status::BadCommunicationError);
     QVERIFY2(QString::fromStdString(r.errorText).contains(QStringLiteral("refused")), r.errorText.c_str());
     QVERIFY(timer.elapsed() < 3000);
+}
+
+void TestClient::unknownHost()
+{
+    // .invalid never resolves; without a reachable name server the look-up may hang instead, and the
+    // connect time-out must end it.
+    ScanSettings s = settings(QStringLiteral("opc.tcp://no-such-host.invalid:4840"));
+    s.connection.connectTimeoutMs = 2000;
+    QElapsedTimer timer;
+    timer.start();
+    const ScanResult r = Scanner().scan(s);
+    QVERIFY2(r.status == Status::BadTcpEndpointUrlInvalid || r.status == Status::BadTimeout, r.errorText.c_str());
+    QVERIFY2(QString::fromStdString(r.errorText).contains(QStringLiteral("no-such-host.invalid")), r.errorText.c_str());
+    QVERIFY(timer.elapsed() < 4000);
 }
 
 void TestClient::silentServerTimesOut_data()
