@@ -40,6 +40,15 @@ bool isLocal(const ExpandedNodeId &id)
 {
     return id.serverIndex == 0 && id.namespaceUri.empty();
 }
+
+// A server that refuses a request as too large, without announcing a limit, is asked again with
+// half as many nodes, as long as the session is still there.
+bool shouldSplit(StatusCode s, size_t batch, const UaClient &client)
+{
+    return batch > 1 && client.isConnected()
+           && (s == Status::BadTooManyOperations || s == Status::BadResponseTooLarge
+               || s == Status::BadEncodingLimitsExceeded || s == Status::BadRequestTooLarge);
+}
 } // namespace
 
 Browser::Browser(UaClient &client, const ScanSettings &settings, ProgressCallback progress,
@@ -148,6 +157,11 @@ StatusCode Browser::followContinuationPoints(std::vector<Pending> &pending)
             points.push_back(p.continuationPoint);
         BrowseResponse response;
         if (StatusCode s = m_client.browseNext(false, points, response)) {
+            if (shouldSplit(s, batch.size(), m_client)) {
+                pending.insert(pending.begin(), batch.begin(), batch.end());
+                m_browseBatch = std::max<uint32_t>(1, static_cast<uint32_t>(batch.size() / 2));
+                continue;
+            }
             // The batch that failed is gone with the request; release the others.
             releaseContinuationPoints(pending);
             return fail(s);
@@ -186,8 +200,15 @@ StatusCode Browser::browseAll()
             descriptions.push_back(std::move(d));
         }
         BrowseResponse response;
-        if (StatusCode s = m_client.browse(descriptions, m_settings.maxReferencesPerNode, response))
+        if (StatusCode s = m_client.browse(descriptions, m_settings.maxReferencesPerNode, response)) {
+            if (shouldSplit(s, n, m_client)) {
+                m_queueHead -= n;
+                batchSize = std::max<uint32_t>(1, static_cast<uint32_t>(n / 2));
+                m_browseBatch = std::min(m_browseBatch, batchSize);
+                continue;
+            }
             return fail(s);
+        }
         std::vector<Pending> pending;
         bool refused = false;
         for (size_t i = 0; i < batch.size(); ++i) {
@@ -235,8 +256,8 @@ StatusCode Browser::readVariables(const std::vector<size_t> &order, std::vector<
 {
     out.clear();
     out.reserve(order.size());
-    const size_t perRequest = std::max<size_t>(1, m_readBatch / 3);
-    for (size_t at = 0; at < order.size(); at += perRequest) {
+    size_t perRequest = std::max<size_t>(1, m_readBatch / 3);
+    for (size_t at = 0; at < order.size();) {
         if (StatusCode s = check())
             return s;
         const size_t n = std::min(perRequest, order.size() - at);
@@ -249,8 +270,13 @@ StatusCode Browser::readVariables(const std::vector<size_t> &order, std::vector<
             ids.push_back({id, AttributeId::AccessLevel});
         }
         ReadResponse response;
-        if (StatusCode s = m_client.read(ids, response))
+        if (StatusCode s = m_client.read(ids, response)) {
+            if (shouldSplit(s, n, m_client)) {
+                perRequest = std::max<size_t>(1, n / 2);
+                continue;
+            }
             return fail(s);
+        }
         for (size_t i = 0; i < n; ++i) {
             const Node &node = m_nodes[order[at + i]];
             const DataValue &name = response.results[3 * i];
@@ -271,6 +297,7 @@ StatusCode Browser::readVariables(const std::vector<size_t> &order, std::vector<
             out.push_back(std::move(v));
         }
         m_stats.variablesRead += n;
+        at += n;
         report();
     }
     return Status::Good;

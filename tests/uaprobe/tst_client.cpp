@@ -86,6 +86,7 @@ private slots:
     void userTokens();
     void passwordIsEncryptedOnUnsecuredEndpoint();
     void dataTypesIdentifiersAndOrder();
+    void serverLimitsAndContinuationPoints_data();
     void serverLimitsAndContinuationPoints();
     void secureChannelRenewal();
     void clientCertificateIsKeptAndReused();
@@ -103,6 +104,7 @@ private:
 
     NodeServer m_server;  // the full address space
     NodeServer m_limited; // tight operation limits
+    NodeServer m_hidden;  // the same limits, enforced without being announced
     QTemporaryDir m_home;
     std::string m_userCertPem;
     std::string m_userKeyPem;
@@ -125,6 +127,8 @@ void TestClient::initTestCase()
     QVERIFY2(m_server.start({QStringLiteral("--big"), QString::number(kBigFolder)}), qPrintable(m_server.error()));
     QVERIFY2(m_limited.start({QStringLiteral("--limits"), QStringLiteral("--big"), QStringLiteral("300")}),
              qPrintable(m_limited.error()));
+    QVERIFY2(m_hidden.start({QStringLiteral("--hidden-limits"), QStringLiteral("--big"), QStringLiteral("300")}),
+             qPrintable(m_hidden.error()));
     // User certificates for the X.509 token: made the same way as our own, handed over as PEM texts.
     QTemporaryDir userHome, otherHome;
     ApplicationCertificate user, other;
@@ -137,6 +141,7 @@ void TestClient::initTestCase()
     QVERIFY(m_userKeyPem.find("PRIVATE KEY") != std::string::npos);
     QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
     QVERIFY2(m_limited.waitReady(), qPrintable(m_limited.error()));
+    QVERIFY2(m_hidden.waitReady(), qPrintable(m_hidden.error()));
 }
 
 void TestClient::recordLayout()
@@ -311,10 +316,20 @@ void TestClient::dataTypesIdentifiersAndOrder()
     QVERIFY(allUnique(r.variables));
 }
 
+void TestClient::serverLimitsAndContinuationPoints_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("announced") << false;
+    // Requests refused as too large are split; nodes refused for lack of continuation points are retried.
+    QTest::newRow("enforced-but-not-announced") << true;
+}
+
 void TestClient::serverLimitsAndContinuationPoints()
 {
+    QFETCH(bool, hidden);
     // 20 nodes per Browse, 60 per Read, 5 continuation points, and we ask for 50 references at a time.
-    ScanSettings s = settings(m_limited.url());
+    const QString url = hidden ? m_hidden.url() : m_limited.url();
+    ScanSettings s = settings(url);
     s.maxReferencesPerNode = 50;
     std::vector<ScanProgress> progress;
     const ScanResult r = Scanner().scan(s, [&](const ScanProgress &p) { progress.push_back(p); });
@@ -330,7 +345,7 @@ void TestClient::serverLimitsAndContinuationPoints()
     }
     QCOMPARE(progress.back().variablesRead, r.variables.size());
 
-    const ScanResult full = Scanner().scan(settings(m_limited.url()));
+    const ScanResult full = Scanner().scan(settings(url));
     QVERIFY2(full.ok(), full.errorText.c_str());
     QCOMPARE(full.variables.size(), r.variables.size());
 }

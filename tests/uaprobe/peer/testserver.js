@@ -24,6 +24,8 @@ const option = (name, def) => {
 const bigCount = parseInt(option("--big", "0"), 10);
 const tree = option("--tree", "");
 const withLimits = args.includes("--limits");
+// The same limits, enforced but not announced, as some servers do.
+const hiddenLimits = args.includes("--hidden-limits");
 
 async function main() {
     const serverCertificateManager = new OPCUACertificateManager({
@@ -54,7 +56,7 @@ async function main() {
         },
         buildInfo: { productName: "uaprobe test server" },
     };
-    if (withLimits) {
+    if (withLimits || hiddenLimits) {
         // Small limits so that the client must split its requests and follow continuation points.
         options.serverCapabilities = {
             maxBrowseContinuationPoints: 5,
@@ -174,6 +176,14 @@ async function main() {
                     value: { dataType: DataType.Double, value: v },
                 });
             }
+        }
+    }
+    if (hiddenLimits) {
+        for (const id of ["i=11705", "i=11710", "i=2735"]) {
+            addressSpace.findNode(id).bindVariable(
+                { get: () => new Variant({ dataType: DataType.UInt32, value: 0 }) },
+                true
+            );
         }
     }
     await server.start();
