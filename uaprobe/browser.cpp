@@ -132,14 +132,12 @@ void Browser::releaseContinuationPoints(const std::vector<Pending> &pending)
     std::vector<ByteString> points;
     for (const auto &p : pending)
         points.push_back(p.continuationPoint);
-    const std::string keep = m_client.lastError();
     BrowseResponse ignored;
     for (size_t at = 0; at < points.size(); at += m_browseBatch) {
         std::vector<ByteString> part(points.begin() + at, points.begin() + std::min(points.size(), at + m_browseBatch));
         if (m_client.browseNext(true, part, ignored))
             break;
     }
-    (void)keep;
 }
 
 StatusCode Browser::followContinuationPoints(std::vector<Pending> &pending)

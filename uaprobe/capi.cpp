@@ -1,5 +1,6 @@
 #include "uaprobe.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -42,16 +43,24 @@ char *keep(ApiState &s, std::string value)
     return s.texts.back().data();
 }
 
-// The executable's folder when no home folder is known: the program keeps its files there too.
-std::string executableFolder()
+// Where the program keeps its files when nobody said: the executable's folder when it is writable,
+// else the user's data folder.
+std::string fallbackHomeFolder()
 {
     char buf[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+    if (n > 0) {
+        std::string path(buf, static_cast<size_t>(n));
+        const auto slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+        if (::access(folder.c_str(), W_OK) == 0)
+            return folder;
+    }
+    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/cfg4416";
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/cfg4416";
+    return ".";
 }
 } // namespace
 
@@ -102,7 +111,7 @@ extern "C" int32_t opcua_client_begin(opcua_server_to_discover server)
     c.privateKeyPem = text(server.priv_key);
     c.securityMode = static_cast<MessageSecurityMode>(server.security_type + 1);
     c.securityPolicy = static_cast<SecurityPolicyId>(server.security_policy);
-    c.homeFolder = s.defaultHome.empty() ? executableFolder() : s.defaultHome;
+    c.homeFolder = s.defaultHome.empty() ? fallbackHomeFolder() : s.defaultHome;
 
     const ScanResult result = Scanner().scan(settings);
     if (!result.ok()) {

@@ -240,7 +240,10 @@ StatusCode UaClient::connect(const ConnectSettings &settings)
                     "Security mode " + modeName(settings.securityMode) + " needs a security policy other than None");
 
     // Discovery over an unsecured channel; the endpoints tell which certificate the server uses.
-    if (StatusCode s = openChannel(SecureChannel::Config()))
+    // Without security the same channel then carries the session.
+    SecureChannel::Config discovery;
+    discovery.requestedLifetime = settings.channelLifetimeMs;
+    if (StatusCode s = openChannel(discovery))
         return s;
     std::vector<EndpointDescription> endpoints;
     if (StatusCode s = getEndpoints(endpoints)) {
