@@ -1,5 +1,5 @@
 // Independent OPC UA server for the uaprobe tests and benchmark (node-opcua).
-// Usage: node testserver.js <port> <pki-folder> [--big N] [--tree FOLDERSxVARS] [--limits]
+// Usage: node testserver.js <port> <pki-folder> [--big N] [--tree FOLDERSxVARS] [--limits | --hidden-limits]
 // Prints "READY <port>" once it listens on 127.0.0.1.
 "use strict";
 const path = require("path");
