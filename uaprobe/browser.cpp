@@ -1,0 +1,391 @@
+#include "browser.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "datatypemap.h"
+
+namespace uaprobe {
+
+namespace {
+constexpr uint32_t kObjectsFolder = 85;
+constexpr uint32_t kHierarchicalReferences = 33;
+constexpr uint32_t kHasSubtype = 45;
+constexpr uint32_t kMaxNodesPerRead = 11705;
+constexpr uint32_t kMaxNodesPerBrowse = 11710;
+constexpr uint32_t kMaxBrowseContinuationPoints = 2735;
+constexpr uint32_t kResultNodeClass = 4, kResultBrowseName = 8, kResultDisplayName = 16;
+// A node refused for lack of continuation points is tried again this often, in smaller batches.
+constexpr int kMaxRetries = 4;
+// Depth of a server's own type hierarchy we follow before giving up on a data type.
+constexpr int kMaxTypeDepth = 16;
+
+uint32_t limitValue(const DataValue &v)
+{
+    if (!v.hasValue || isBad(v.status) || v.value.isArray)
+        return 0;
+    switch (v.value.type) {
+    case BuiltinType::Byte:
+    case BuiltinType::UInt16:
+    case BuiltinType::UInt32:
+    case BuiltinType::UInt64: return static_cast<uint32_t>(std::min<uint64_t>(v.value.unsignedValue, 0xFFFFFFFFu));
+    case BuiltinType::Int16:
+    case BuiltinType::Int32:
+    case BuiltinType::Int64: return v.value.signedValue > 0 ? static_cast<uint32_t>(std::min<int64_t>(v.value.signedValue, 0xFFFFFFFF)) : 0;
+    default: return 0;
+    }
+}
+
+bool isLocal(const ExpandedNodeId &id)
+{
+    return id.serverIndex == 0 && id.namespaceUri.empty();
+}
+
+// A server that refuses a request as too large, without announcing a limit, is asked again with
+// half as many nodes, as long as the session is still there.
+bool shouldSplit(StatusCode s, size_t batch, const UaClient &client)
+{
+    return batch > 1 && client.isConnected()
+           && (s == Status::BadTooManyOperations || s == Status::BadResponseTooLarge
+               || s == Status::BadEncodingLimitsExceeded || s == Status::BadRequestTooLarge);
+}
+} // namespace
+
+Browser::Browser(UaClient &client, const ScanSettings &settings, ProgressCallback progress,
+                 const std::atomic<bool> *cancel)
+    : m_client(client)
+    , m_settings(settings)
+    , m_progress(std::move(progress))
+    , m_cancel(cancel)
+{
+}
+
+StatusCode Browser::fail(StatusCode s)
+{
+    if (m_error.empty())
+        m_error = m_client.lastError();
+    return s;
+}
+
+StatusCode Browser::check()
+{
+    if (m_cancel && m_cancel->load()) {
+        m_error = "Cancelled";
+        return Status::BadRequestCancelledByClient;
+    }
+    return Status::Good;
+}
+
+void Browser::report()
+{
+    if (m_progress)
+        m_progress(m_stats);
+}
+
+StatusCode Browser::readLimits()
+{
+    m_browseBatch = std::max<uint32_t>(1, m_settings.maxNodesPerBrowse);
+    m_readBatch = std::max<uint32_t>(3, m_settings.maxNodesPerRead);
+    std::vector<ReadValueId> ids;
+    for (uint32_t id : {kMaxNodesPerBrowse, kMaxNodesPerRead, kMaxBrowseContinuationPoints})
+        ids.push_back({NodeId::numericId(id), AttributeId::Value});
+    ReadResponse response;
+    if (StatusCode s = m_client.read(ids, response))
+        return fail(s);
+    // 0 means "no limit"; a server without these nodes simply gives bad statuses.
+    if (const uint32_t v = limitValue(response.results[0]))
+        m_browseBatch = std::min(m_browseBatch, v);
+    if (const uint32_t v = limitValue(response.results[1]))
+        m_readBatch = std::max<uint32_t>(1, std::min(m_readBatch, v));
+    if (const uint32_t v = limitValue(response.results[2]))
+        m_browseBatch = std::min(m_browseBatch, v);
+    return Status::Good;
+}
+
+void Browser::addReferences(size_t parent, const std::vector<ReferenceDescription> &refs)
+{
+    for (const auto &ref : refs) {
+        if (!isLocal(ref.nodeId))
+            continue;
+        if (ref.nodeClass != NodeClass::Object && ref.nodeClass != NodeClass::Variable)
+            continue;
+        if (m_index.count(ref.nodeId.nodeId))
+            continue; // reached before by another path: listed once
+        const size_t index = m_nodes.size();
+        Node n;
+        n.id = ref.nodeId.nodeId;
+        n.nodeClass = ref.nodeClass;
+        n.displayName = ref.displayName.text.empty() ? ref.browseName.name : ref.displayName.text;
+        m_nodes.push_back(std::move(n));
+        m_index.emplace(ref.nodeId.nodeId, index);
+        m_nodes[parent].children.push_back(index);
+        m_queue.push_back(index);
+        if (ref.nodeClass == NodeClass::Variable)
+            ++m_stats.variablesFound;
+    }
+}
+
+void Browser::releaseContinuationPoints(const std::vector<Pending> &pending)
+{
+    if (pending.empty() || !m_client.isConnected())
+        return;
+    std::vector<ByteString> points;
+    for (const auto &p : pending)
+        points.push_back(p.continuationPoint);
+    BrowseResponse ignored;
+    for (size_t at = 0; at < points.size(); at += m_browseBatch) {
+        std::vector<ByteString> part(points.begin() + at, points.begin() + std::min(points.size(), at + m_browseBatch));
+        if (m_client.browseNext(true, part, ignored))
+            break;
+    }
+}
+
+StatusCode Browser::followContinuationPoints(std::vector<Pending> &pending)
+{
+    while (!pending.empty()) {
+        if (StatusCode s = check()) {
+            releaseContinuationPoints(pending);
+            return s;
+        }
+        const size_t n = std::min<size_t>(pending.size(), m_browseBatch);
+        std::vector<Pending> batch(pending.begin(), pending.begin() + n);
+        pending.erase(pending.begin(), pending.begin() + n);
+        std::vector<ByteString> points;
+        for (const auto &p : batch)
+            points.push_back(p.continuationPoint);
+        BrowseResponse response;
+        if (StatusCode s = m_client.browseNext(false, points, response)) {
+            if (shouldSplit(s, batch.size(), m_client)) {
+                pending.insert(pending.begin(), batch.begin(), batch.end());
+                m_browseBatch = std::max<uint32_t>(1, static_cast<uint32_t>(batch.size() / 2));
+                continue;
+            }
+            // The batch that failed is gone with the request; release the others.
+            releaseContinuationPoints(pending);
+            return fail(s);
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const BrowseResult &r = response.results[i];
+            if (isBad(r.statusCode))
+                continue; // that node's remaining references are lost; the rest goes on
+            addReferences(batch[i].node, r.references);
+            if (!r.continuationPoint.empty())
+                pending.push_back({batch[i].node, r.continuationPoint});
+        }
+        report();
+    }
+    return Status::Good;
+}
+
+StatusCode Browser::browseAll()
+{
+    std::unordered_map<size_t, int> retries;
+    uint32_t batchSize = m_browseBatch;
+    while (m_queueHead < m_queue.size()) {
+        if (StatusCode s = check())
+            return s;
+        const size_t n = std::min<size_t>(m_queue.size() - m_queueHead, batchSize);
+        std::vector<size_t> batch(m_queue.begin() + m_queueHead, m_queue.begin() + m_queueHead + n);
+        m_queueHead += n;
+        std::vector<BrowseDescription> descriptions;
+        for (size_t index : batch) {
+            BrowseDescription d;
+            d.nodeId = m_nodes[index].id;
+            d.referenceTypeId = NodeId::numericId(kHierarchicalReferences);
+            d.includeSubtypes = true;
+            d.nodeClassMask = NodeClass::Object | NodeClass::Variable;
+            d.resultMask = kResultNodeClass | kResultBrowseName | kResultDisplayName;
+            descriptions.push_back(std::move(d));
+        }
+        BrowseResponse response;
+        if (StatusCode s = m_client.browse(descriptions, m_settings.maxReferencesPerNode, response)) {
+            if (shouldSplit(s, n, m_client)) {
+                m_queueHead -= n;
+                batchSize = std::max<uint32_t>(1, static_cast<uint32_t>(n / 2));
+                m_browseBatch = std::min(m_browseBatch, batchSize);
+                continue;
+            }
+            return fail(s);
+        }
+        std::vector<Pending> pending;
+        bool refused = false;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const BrowseResult &r = response.results[i];
+            if (r.statusCode == Status::BadNoContinuationPoints && retries[batch[i]] < kMaxRetries) {
+                ++retries[batch[i]];
+                m_queue.push_back(batch[i]);
+                refused = true;
+                continue;
+            }
+            if (isBad(r.statusCode))
+                continue; // an unreadable node hides only its own subtree
+            ++m_stats.nodesBrowsed;
+            addReferences(batch[i], r.references);
+            if (!r.continuationPoint.empty())
+                pending.push_back({batch[i], r.continuationPoint});
+        }
+        // The server has fewer continuation points than we asked for: ask for fewer nodes at once.
+        if (refused)
+            batchSize = std::max<uint32_t>(1, batchSize / 2);
+        report();
+        if (StatusCode s = followContinuationPoints(pending))
+            return s;
+    }
+    return Status::Good;
+}
+
+std::vector<size_t> Browser::treeOrder() const
+{
+    std::vector<size_t> order;
+    std::vector<size_t> stack{0};
+    while (!stack.empty()) {
+        const size_t at = stack.back();
+        stack.pop_back();
+        if (m_nodes[at].nodeClass == NodeClass::Variable)
+            order.push_back(at);
+        const auto &children = m_nodes[at].children;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return order;
+}
+
+StatusCode Browser::readVariables(const std::vector<size_t> &order, std::vector<ScannedVariable> &out)
+{
+    out.clear();
+    out.reserve(order.size());
+    size_t perRequest = std::max<size_t>(1, m_readBatch / 3);
+    for (size_t at = 0; at < order.size();) {
+        if (StatusCode s = check())
+            return s;
+        const size_t n = std::min(perRequest, order.size() - at);
+        std::vector<ReadValueId> ids;
+        ids.reserve(n * 3);
+        for (size_t i = 0; i < n; ++i) {
+            const NodeId &id = m_nodes[order[at + i]].id;
+            ids.push_back({id, AttributeId::DisplayName});
+            ids.push_back({id, AttributeId::DataType});
+            ids.push_back({id, AttributeId::AccessLevel});
+        }
+        ReadResponse response;
+        if (StatusCode s = m_client.read(ids, response)) {
+            if (shouldSplit(s, n, m_client)) {
+                perRequest = std::max<size_t>(1, n / 2);
+                continue;
+            }
+            return fail(s);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const Node &node = m_nodes[order[at + i]];
+            const DataValue &name = response.results[3 * i];
+            const DataValue &type = response.results[3 * i + 1];
+            const DataValue &access = response.results[3 * i + 2];
+            ScannedVariable v;
+            v.nodeId = node.id;
+            v.displayName = node.displayName;
+            if (name.hasValue && !isBad(name.status) && name.value.type == BuiltinType::LocalizedText
+                && !name.value.isArray && !name.value.localizedText.text.empty())
+                v.displayName = name.value.localizedText.text;
+            if (type.hasValue && !isBad(type.status) && type.value.type == BuiltinType::NodeId && !type.value.isArray)
+                v.dataTypeId = type.value.nodeId;
+            v.dataType = dataTypeCodeOf(v.dataTypeId);
+            if (access.hasValue && !isBad(access.status) && !access.value.isArray
+                && (access.value.type == BuiltinType::Byte || access.value.type == BuiltinType::UInt32))
+                v.accessLevel = static_cast<uint8_t>(access.value.unsignedValue);
+            out.push_back(std::move(v));
+        }
+        m_stats.variablesRead += n;
+        at += n;
+        report();
+    }
+    return Status::Good;
+}
+
+StatusCode Browser::resolveDataTypes(std::vector<ScannedVariable> &vars)
+{
+    // Each unknown type is followed up its HasSubtype chain until a type with a code, or a
+    // standard type that can have none, is reached.
+    std::unordered_map<NodeId, int32_t, NodeIdHash> codeOf;
+    std::unordered_map<NodeId, NodeId, NodeIdHash> cursor; // unresolved type -> type to ask next
+    for (const auto &v : vars) {
+        if (v.dataType == DataTypeCode::Unknown && !v.dataTypeId.isNull() && !isTerminalDataType(v.dataTypeId))
+            cursor.emplace(v.dataTypeId, v.dataTypeId);
+    }
+    for (int depth = 0; depth < kMaxTypeDepth && !cursor.empty(); ++depth) {
+        std::vector<NodeId> keys;
+        for (const auto &c : cursor)
+            keys.push_back(c.first);
+        for (size_t at = 0; at < keys.size(); at += m_browseBatch) {
+            if (StatusCode s = check())
+                return s;
+            const size_t n = std::min<size_t>(m_browseBatch, keys.size() - at);
+            std::vector<BrowseDescription> descriptions;
+            for (size_t i = 0; i < n; ++i) {
+                BrowseDescription d;
+                d.nodeId = cursor[keys[at + i]];
+                d.browseDirection = 1; // inverse: towards the supertype
+                d.referenceTypeId = NodeId::numericId(kHasSubtype);
+                d.includeSubtypes = false;
+                d.nodeClassMask = NodeClass::DataType;
+                d.resultMask = 0;
+                descriptions.push_back(std::move(d));
+            }
+            BrowseResponse response;
+            if (StatusCode s = m_client.browse(descriptions, 1, response))
+                return fail(s);
+            for (size_t i = 0; i < n; ++i) {
+                const NodeId &key = keys[at + i];
+                const BrowseResult &r = response.results[i];
+                if (!r.continuationPoint.empty()) {
+                    std::vector<Pending> extra{{0, r.continuationPoint}};
+                    releaseContinuationPoints(extra);
+                }
+                if (isBad(r.statusCode) || r.references.empty() || !isLocal(r.references[0].nodeId)) {
+                    codeOf[key] = DataTypeCode::Unknown;
+                    cursor.erase(key);
+                    continue;
+                }
+                const NodeId parent = r.references[0].nodeId.nodeId;
+                const int32_t code = dataTypeCodeOf(parent);
+                if (code != DataTypeCode::Unknown || isTerminalDataType(parent) || parent == cursor[key]) {
+                    codeOf[key] = code;
+                    cursor.erase(key);
+                } else {
+                    cursor[key] = parent;
+                }
+            }
+        }
+    }
+    for (auto &v : vars) {
+        auto it = codeOf.find(v.dataTypeId);
+        if (it != codeOf.end())
+            v.dataType = it->second;
+    }
+    return Status::Good;
+}
+
+StatusCode Browser::run(std::vector<ScannedVariable> &variables)
+{
+    variables.clear();
+    m_nodes.clear();
+    m_index.clear();
+    m_queue.clear();
+    m_queueHead = 0;
+    m_stats = ScanProgress();
+    Node root;
+    root.id = NodeId::numericId(kObjectsFolder);
+    root.nodeClass = NodeClass::Object;
+    m_nodes.push_back(root);
+    m_index.emplace(root.id, 0);
+    m_queue.push_back(0);
+
+    if (StatusCode s = readLimits())
+        return s;
+    if (StatusCode s = browseAll())
+        return s;
+    if (StatusCode s = readVariables(treeOrder(), variables))
+        return s;
+    return resolveDataTypes(variables);
+}
+
+} // namespace uaprobe

@@ -1,0 +1,186 @@
+#include "uaprobe.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+#include "scanner.h"
+#include "windows1252.h"
+
+static_assert(sizeof(void *) != 4 || (sizeof(opcua_server_to_discover) == 32 && sizeof(opcua_structure) == 56),
+              "on 32-bit platforms the records have the exact sizes the program expects");
+static_assert(offsetof(opcua_structure, accessLevel) > offsetof(opcua_structure, dataType), "field order");
+
+namespace uaprobe {
+
+namespace {
+struct ApiState
+{
+    std::mutex mutex;
+    std::vector<opcua_structure> records;
+    std::deque<std::string> texts; // a deque keeps every text where it is while more are added
+    std::string lastError;
+    std::string defaultHome;
+};
+
+ApiState &state()
+{
+    static ApiState s;
+    return s;
+}
+
+std::string text(const char *p)
+{
+    return p ? std::string(p) : std::string();
+}
+
+char *keep(ApiState &s, std::string value)
+{
+    s.texts.push_back(std::move(value));
+    return s.texts.back().data();
+}
+
+// Where the program keeps its files when nobody said: the executable's folder when it is writable,
+// else the user's data folder.
+std::string fallbackHomeFolder()
+{
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+        std::string path(buf, static_cast<size_t>(n));
+        const auto slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+        if (::access(folder.c_str(), W_OK) == 0)
+            return folder;
+    }
+    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/cfg4416";
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/cfg4416";
+    return ".";
+}
+} // namespace
+
+std::string lastErrorText()
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().lastError;
+}
+
+void setDefaultHomeFolder(const std::string &folder)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().defaultHome = folder;
+}
+
+} // namespace uaprobe
+
+using namespace uaprobe;
+
+extern "C" int32_t opcua_client_begin(opcua_server_to_discover server)
+{
+    ApiState &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.records.clear();
+    s.texts.clear();
+    s.lastError.clear();
+
+    if (server.user_pass_auth_flag < 0 || server.user_pass_auth_flag > 2) {
+        s.lastError = "Unknown authorization code " + std::to_string(server.user_pass_auth_flag);
+        return -1;
+    }
+    if (server.security_type < 0 || server.security_type > 2) {
+        s.lastError = "Unknown security mode code " + std::to_string(server.security_type);
+        return -1;
+    }
+    if (server.security_policy < 0 || server.security_policy > 5) {
+        s.lastError = "Unknown security policy code " + std::to_string(server.security_policy);
+        return -1;
+    }
+    ScanSettings settings;
+    ConnectSettings &c = settings.connection;
+    // The program hands over 8-bit texts; OPC UA speaks UTF-8.
+    c.serverAddress = windows1252ToUtf8(text(server.server_address));
+    c.authorization = static_cast<Authorization>(server.user_pass_auth_flag);
+    c.userName = windows1252ToUtf8(text(server.username));
+    c.password = windows1252ToUtf8(text(server.password));
+    c.certificatePem = text(server.cert);
+    c.privateKeyPem = text(server.priv_key);
+    c.securityMode = static_cast<MessageSecurityMode>(server.security_type + 1);
+    c.securityPolicy = static_cast<SecurityPolicyId>(server.security_policy);
+    c.homeFolder = s.defaultHome.empty() ? fallbackHomeFolder() : s.defaultHome;
+
+    const ScanResult result = Scanner().scan(settings);
+    if (!result.ok()) {
+        s.lastError = result.errorText.empty() ? statusName(result.status) : result.errorText;
+        return -1;
+    }
+    size_t skipped = 0;
+    s.records.reserve(result.variables.size());
+    for (const ScannedVariable &v : result.variables) {
+        opcua_structure r;
+        std::memset(&r, 0, sizeof r);
+        r.nameSpaceIndex = v.nodeId.namespaceIndex;
+        r.identifierType = static_cast<uint16_t>(v.nodeId.type);
+        std::string id;
+        switch (v.nodeId.type) {
+        case NodeId::Type::Numeric: r.numeric = v.nodeId.numeric; break;
+        case NodeId::Type::Guid:
+            r.guide1 = v.nodeId.guid.data1;
+            r.guide2 = v.nodeId.guid.data2;
+            r.guide3 = v.nodeId.guid.data3;
+            std::memcpy(r.guide4, v.nodeId.guid.data4.data(), 8);
+            break;
+        case NodeId::Type::String:
+            // An identifier the code page cannot hold exactly would name another node.
+            if (!utf8ToWindows1252(v.nodeId.text, id) || id.find('\0') != std::string::npos) {
+                ++skipped;
+                continue;
+            }
+            break;
+        case NodeId::Type::ByteString:
+            // Passed on as text, so it cannot hold a zero byte.
+            if (v.nodeId.text.find('\0') != std::string::npos) {
+                ++skipped;
+                continue;
+            }
+            id = v.nodeId.text;
+            break;
+        }
+        std::string name;
+        utf8ToWindows1252(v.displayName, name);
+        name = name.substr(0, name.find('\0'));
+        char *empty = keep(s, std::string());
+        r.stringname = empty;
+        r.byteString = empty;
+        if (v.nodeId.type == NodeId::Type::String) {
+            r.stringLength = static_cast<uint32_t>(id.size());
+            r.stringname = keep(s, std::move(id));
+        } else if (v.nodeId.type == NodeId::Type::ByteString) {
+            r.byteStringLength = static_cast<uint32_t>(id.size());
+            r.byteString = keep(s, std::move(id));
+        }
+        r.displayNameLength = static_cast<uint32_t>(name.size());
+        r.displayName = keep(s, std::move(name));
+        r.dataType = v.dataType;
+        r.accessLevel = v.accessLevel;
+        s.records.push_back(r);
+    }
+    if (skipped)
+        s.lastError = std::to_string(skipped)
+                      + " variable(s) left out: their identifiers cannot be written in the 8-bit code page";
+    return static_cast<int32_t>(std::min<size_t>(s.records.size(), INT32_MAX));
+}
+
+extern "C" int32_t opcua_return_variable(opcua_structure *out, int32_t index)
+{
+    ApiState &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!out || index < 0 || static_cast<size_t>(index) >= s.records.size())
+        return -1;
+    *out = s.records[static_cast<size_t>(index)];
+    return 0;
+}

@@ -1,0 +1,49 @@
+#include "scanner.h"
+
+#include <cstdlib>
+
+#include "browser.h"
+
+namespace uaprobe {
+
+std::string resolveHomeFolder(const std::string &fallback)
+{
+    const char *env = std::getenv("CFG4416_HOME");
+    if (env && *env)
+        return env;
+    return fallback;
+}
+
+ScanResult Scanner::scan(const ScanSettings &settings, const ProgressCallback &progress,
+                         const std::atomic<bool> *cancel) const
+{
+    ScanResult result;
+    ScanSettings s = settings;
+    s.connection.homeFolder = resolveHomeFolder(settings.connection.homeFolder);
+    const Deadline overall = Clock::now() + std::chrono::milliseconds(std::max(1, s.scanTimeoutMs));
+
+    UaClient client;
+    if (m_factory)
+        client.setTransportFactory(m_factory);
+    client.setCancelFlag(cancel);
+    client.setOverallDeadline(overall);
+    result.status = client.connect(s.connection);
+    if (isBad(result.status)) {
+        result.errorText = client.lastError();
+        if (result.status == Status::BadTimeout && Clock::now() >= overall)
+            result.errorText = "The scan did not finish within " + std::to_string(s.scanTimeoutMs / 1000) + " s";
+        return result;
+    }
+    Browser browser(client, s, progress, cancel);
+    result.status = browser.run(result.variables);
+    if (isBad(result.status)) {
+        result.errorText = browser.error().empty() ? client.lastError() : browser.error();
+        if (result.status == Status::BadTimeout && Clock::now() >= overall)
+            result.errorText = "The scan did not finish within " + std::to_string(s.scanTimeoutMs / 1000) + " s";
+        result.variables.clear(); // half a list would look like a complete one
+    }
+    client.disconnect();
+    return result;
+}
+
+} // namespace uaprobe

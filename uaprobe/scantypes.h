@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "uaclient.h"
+
+namespace uaprobe {
+
+struct ScanSettings
+{
+    ConnectSettings connection;
+    // The whole scan, connection included, ends by then with BadTimeout.
+    int scanTimeoutMs = 300000;
+    // References per node and response; the rest comes through BrowseNext.
+    uint32_t maxReferencesPerNode = 1000;
+    // Upper bound of nodes per Browse and per Read, below the server's own limits.
+    uint32_t maxNodesPerBrowse = 500;
+    uint32_t maxNodesPerRead = 3000;
+};
+
+struct ScannedVariable
+{
+    NodeId nodeId;
+    std::string displayName; // UTF-8
+    NodeId dataTypeId;
+    int32_t dataType = -1; // 0 Boolean ... 14 ByteString, -1 for any other type
+    uint8_t accessLevel = 0;
+};
+
+struct ScanProgress
+{
+    size_t nodesBrowsed = 0;
+    size_t variablesFound = 0;
+    size_t variablesRead = 0;
+};
+
+using ProgressCallback = std::function<void(const ScanProgress &)>;
+
+struct ScanResult
+{
+    StatusCode status = Status::Good;
+    std::string errorText; // empty on success
+    std::vector<ScannedVariable> variables;
+    bool ok() const { return !isBad(status); }
+};
+
+} // namespace uaprobe

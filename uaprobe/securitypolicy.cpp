@@ -1,0 +1,74 @@
+#include "securitypolicy.h"
+
+namespace uaprobe {
+
+namespace {
+const SecurityPolicy kPolicies[] = {
+    {SecurityPolicyId::None, "http://opcfoundation.org/UA/SecurityPolicy#None", "None", AsymmetricEncryption::None,
+     AsymmetricSignature::None, false, 0, 0, 0},
+    {SecurityPolicyId::Basic128Rsa15, "http://opcfoundation.org/UA/SecurityPolicy#Basic128Rsa15", "Basic128Rsa15",
+     AsymmetricEncryption::RsaPkcs1, AsymmetricSignature::RsaPkcs1Sha1, false, 16, 16, 16},
+    {SecurityPolicyId::Basic256, "http://opcfoundation.org/UA/SecurityPolicy#Basic256", "Basic256",
+     AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha1, false, 24, 32, 32},
+    {SecurityPolicyId::Basic256Sha256, "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256", "Basic256Sha256",
+     AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha256, true, 32, 32, 32},
+    {SecurityPolicyId::Aes128Sha256RsaOaep, "http://opcfoundation.org/UA/SecurityPolicy#Aes128_Sha256_RsaOaep",
+     "Aes128_Sha256_RsaOaep", AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha256, true, 32, 16, 32},
+    {SecurityPolicyId::Aes256Sha256RsaPss, "http://opcfoundation.org/UA/SecurityPolicy#Aes256_Sha256_RsaPss",
+     "Aes256_Sha256_RsaPss", AsymmetricEncryption::RsaOaepSha256, AsymmetricSignature::RsaPssSha256, true, 32, 32,
+     32},
+};
+} // namespace
+
+const SecurityPolicy &SecurityPolicy::byId(SecurityPolicyId id)
+{
+    for (const auto &p : kPolicies) {
+        if (p.id == id)
+            return p;
+    }
+    return kPolicies[0];
+}
+
+const SecurityPolicy *SecurityPolicy::byUri(const std::string &uri)
+{
+    for (const auto &p : kPolicies) {
+        if (uri == p.uri)
+            return &p;
+    }
+    return nullptr;
+}
+
+const char *asymmetricSignatureUri(AsymmetricSignature s)
+{
+    switch (s) {
+    case AsymmetricSignature::RsaPkcs1Sha1: return "http://www.w3.org/2000/09/xmldsig#rsa-sha1";
+    case AsymmetricSignature::RsaPkcs1Sha256: return "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256";
+    case AsymmetricSignature::RsaPssSha256: return "http://opcfoundation.org/UA/security/rsa-pss-sha2-256";
+    case AsymmetricSignature::None: break;
+    }
+    return "";
+}
+
+const char *asymmetricEncryptionUri(AsymmetricEncryption e)
+{
+    switch (e) {
+    case AsymmetricEncryption::RsaPkcs1: return "http://www.w3.org/2001/04/xmlenc#rsa-1_5";
+    case AsymmetricEncryption::RsaOaepSha1: return "http://www.w3.org/2001/04/xmlenc#rsa-oaep";
+    case AsymmetricEncryption::RsaOaepSha256: return "http://opcfoundation.org/UA/security/rsa-oaep-sha2-256";
+    case AsymmetricEncryption::None: break;
+    }
+    return "";
+}
+
+size_t asymmetricPaddingOverhead(AsymmetricEncryption e)
+{
+    switch (e) {
+    case AsymmetricEncryption::RsaPkcs1: return 11;
+    case AsymmetricEncryption::RsaOaepSha1: return 42;
+    case AsymmetricEncryption::RsaOaepSha256: return 66;
+    case AsymmetricEncryption::None: break;
+    }
+    return 0;
+}
+
+} // namespace uaprobe

@@ -1,0 +1,197 @@
+#include "tcptransport.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace uaprobe {
+
+namespace {
+// Longest single wait before the cancel flag is looked at again.
+constexpr int kSliceMs = 50;
+
+// getaddrinfo cannot be interrupted, so it runs on a thread of its own; when the deadline or a
+// cancel comes first, that thread is left to finish and clean up alone.
+struct Lookup
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    int result = 0;
+    addrinfo *list = nullptr;
+    ~Lookup()
+    {
+        if (list)
+            ::freeaddrinfo(list);
+    }
+};
+} // namespace
+
+TcpTransport::~TcpTransport()
+{
+    close();
+}
+
+void TcpTransport::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+StatusCode TcpTransport::waitFor(short events, Deadline deadline)
+{
+    for (;;) {
+        if (cancelled())
+            return Status::BadRequestCancelledByClient;
+        // Rounded up, so the wait never ends before the deadline itself.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return Status::BadTimeout;
+        pollfd p{m_fd, events, 0};
+        const int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, kSliceMs)));
+        if (rc < 0) {
+            if (errno == EINTR)
+                continue;
+            return Status::BadCommunicationError;
+        }
+        if (rc > 0)
+            return Status::Good; // errors and hang-ups show in the following read or write
+    }
+}
+
+StatusCode TcpTransport::connect(const std::string &host, uint16_t port, Deadline deadline, std::string &error)
+{
+    close();
+    const std::string service = std::to_string(port);
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, host, service] {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo *list = nullptr;
+        const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+        std::lock_guard<std::mutex> lock(lookup->mutex);
+        lookup->result = rc;
+        lookup->list = list;
+        lookup->finished = true;
+        lookup->done.notify_all();
+    }).detach();
+    {
+        std::unique_lock<std::mutex> lock(lookup->mutex);
+        while (!lookup->finished) {
+            if (cancelled()) {
+                error = "Connection cancelled";
+                return Status::BadRequestCancelledByClient;
+            }
+            if (Clock::now() >= deadline) {
+                error = "Resolving host name \"" + host + "\" timed out";
+                return Status::BadTimeout;
+            }
+            lookup->done.wait_for(lock, std::chrono::milliseconds(kSliceMs));
+        }
+    }
+    if (lookup->result != 0) {
+        error = "Cannot resolve host name \"" + host + "\": " + ::gai_strerror(lookup->result);
+        return Status::BadTcpEndpointUrlInvalid;
+    }
+    addrinfo *list = lookup->list;
+    StatusCode result = Status::BadCommunicationError;
+    error = "Cannot connect to " + host + ":" + service;
+    for (addrinfo *ai = list; ai; ai = ai->ai_next) {
+        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+        if (fd < 0)
+            continue;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        m_fd = fd;
+        int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+        if (rc != 0 && errno == EINPROGRESS) {
+            const StatusCode w = waitFor(POLLOUT, deadline);
+            if (w) {
+                close();
+                result = w;
+                error = w == Status::BadTimeout ? "Connection to " + host + ":" + service + " timed out"
+                                                : "Connection cancelled";
+                if (w == Status::BadRequestCancelledByClient)
+                    break;
+                continue;
+            }
+            int err = 0;
+            socklen_t len = sizeof err;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+            rc = err ? -1 : 0;
+            errno = err;
+        }
+        if (rc == 0) {
+            error.clear();
+            return Status::Good;
+        }
+        error = "Cannot connect to " + host + ":" + service + ": " + std::strerror(errno);
+        result = Status::BadCommunicationError;
+        close();
+    }
+    return result;
+}
+
+StatusCode TcpTransport::send(const uint8_t *data, size_t size, Deadline deadline)
+{
+    if (m_fd < 0)
+        return Status::BadNotConnected;
+    while (size > 0) {
+        const ssize_t n = ::send(m_fd, data, size, MSG_NOSIGNAL);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (const StatusCode w = waitFor(POLLOUT, deadline))
+                return w;
+            continue;
+        }
+        return Status::BadConnectionClosed;
+    }
+    return Status::Good;
+}
+
+StatusCode TcpTransport::receive(uint8_t *data, size_t size, Deadline deadline)
+{
+    if (m_fd < 0)
+        return Status::BadNotConnected;
+    while (size > 0) {
+        const ssize_t n = ::recv(m_fd, data, size, 0);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n == 0)
+            return Status::BadConnectionClosed;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (const StatusCode w = waitFor(POLLIN, deadline))
+                return w;
+            continue;
+        }
+        return Status::BadConnectionClosed;
+    }
+    return Status::Good;
+}
+
+} // namespace uaprobe

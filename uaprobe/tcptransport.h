@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "transport.h"
+
+namespace uaprobe {
+
+// Transport over a POSIX TCP socket, non-blocking, waited on with poll in short slices so that a
+// deadline or a cancel ends every wait.
+class TcpTransport : public Transport
+{
+public:
+    TcpTransport() = default;
+    ~TcpTransport() override;
+    TcpTransport(const TcpTransport &) = delete;
+    TcpTransport &operator=(const TcpTransport &) = delete;
+
+    // Tries every address the host name resolves to until one connects.
+    StatusCode connect(const std::string &host, uint16_t port, Deadline deadline, std::string &error);
+
+    StatusCode send(const uint8_t *data, size_t size, Deadline deadline) override;
+    StatusCode receive(uint8_t *data, size_t size, Deadline deadline) override;
+    void close() override;
+
+private:
+    // Waits for the socket to become readable or writable; Good when it is.
+    StatusCode waitFor(short events, Deadline deadline);
+
+    int m_fd = -1;
+};
+
+} // namespace uaprobe
