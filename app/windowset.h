@@ -3,6 +3,8 @@
 class TFTesseraeFirmWare;
 class TFNew_Project;
 class TFOpenConf;
+class TFOPC_UA_Client_Access;
+class TFOPC_UA_Add_Server;
 
 // Every window of the program, created once at start in a fixed order (the main window first, since
 // its creation fills the text table the others read) and kept for the whole run.
@@ -11,6 +13,8 @@ struct WindowSet
     TFTesseraeFirmWare *main = nullptr;
     TFNew_Project *newProject = nullptr;
     TFOpenConf *openConf = nullptr;
+    TFOPC_UA_Client_Access *opcUaClientAccess = nullptr;
+    TFOPC_UA_Add_Server *opcUaAddServer = nullptr;
 
     // Creates the windows and connects the main window's steps to them.
     static WindowSet &create();

@@ -1,5 +1,7 @@
 #include "clijob.h"
 
+#include "clientfilecheck.h"
+
 #include "messagetext.h"
 #include "texttable.h"
 
@@ -26,6 +28,13 @@ struct FileChecker
 const FileChecker kCheckers[] = {
     // Filled by the subsystems that own the files.
     {nullptr, nullptr},
+    {"OPC_UA_Client.xml",
+     [](const QString &path) {
+         const ClientFileCheck c = checkOpcUaClientFile(path);
+         const FileCheck::Outcome outcome[] = {FileCheck::Outcome::Passed, FileCheck::Outcome::RuleFailed,
+                                               FileCheck::Outcome::Unreadable};
+         return FileCheck{outcome[int(c.outcome)], c.message};
+     }},
 };
 
 } // namespace
