@@ -21,6 +21,7 @@ GridView::GridView(const char *objectName, QWidget *parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setResizeContentsPrecision(-1);
+    horizontalHeader()->setResizeContentsPrecision(-1);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
