@@ -60,9 +60,10 @@ constexpr int kWriteHeaders[WriteColumn::Count] = {1264, 1265, 1266, 1267, 1268,
 constexpr int kWriteHints[WriteColumn::Count] = {-1,   1277, 1278, 1279, 1280, 1281, 1282, 1284, 1283,
                                                  1285, 1286, 1287, 1332, 1311, 1312, 1328, 1288};
 
-// Column widths of the variable grids, which share their layout.
-constexpr int kVariableWidths[ReadColumn::Count] = {38, 50, 130, 80, 120, 80, 70, 70, 45, 50, 65, 60, 55, 45, 70, 60, 110};
-constexpr int kServerWidths[kServerColumns] = {38, 50, 200, 150, 80, 80, 90, 90, 100, 160, 110};
+// Column widths of the variable grids.
+constexpr int kReadWidths[ReadColumn::Count] = {34, 50, 120, 76, 110, 76, 112, 70, 42, 52, 70, 60, 58, 42, 74, 62, 110};
+constexpr int kWriteWidths[WriteColumn::Count] = {34, 50, 120, 76, 110, 76, 112, 76, 62, 68, 70, 60, 58, 42, 74, 62, 110};
+constexpr int kServerWidths[kServerColumns] = {34, 50, 190, 150, 80, 80, 90, 90, 100, 150, 110};
 
 const QString kYes = QStringLiteral("Y");
 const QString kNo = QStringLiteral("N");
@@ -144,7 +145,7 @@ GridView *TFOPC_UA_Client_Access::makeVariableGrid(VariableGrid grid, const char
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = 0; c < ReadColumn::Count; ++c)
-        view->setColumnWidth(c, kVariableWidths[c]);
+        view->setColumnWidth(c, read ? kReadWidths[c] : kWriteWidths[c]);
     view->setCurrentIndex(model->index(0, 1));
     connect(view, &GridView::focusEntered, this, [this, grid] { ACG_OPC_UA_Var_Enter(grid); });
     connect(view, &GridView::focusLeft, this, [this, grid] { ACG_OPC_UA_Var_Exit(grid); });

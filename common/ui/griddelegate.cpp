@@ -66,10 +66,15 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     item.features &= ~QStyleOptionViewItem::HasCheckIndicator;
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
     QStyleOptionButton box;
-    const QRect indicator = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, widget);
-    box.rect = QRect(option.rect.center() - indicator.center(), indicator.size());
-    box.state = QStyle::State_Enabled | (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
-                                                                                                  : QStyle::State_Off);
+    if (widget)
+        box.initFrom(widget);
+    box.palette = option.palette;
+    const QSize indicator(style->pixelMetric(QStyle::PM_IndicatorWidth, &box, widget),
+                          style->pixelMetric(QStyle::PM_IndicatorHeight, &box, widget));
+    box.rect = QStyle::alignedRect(option.direction, Qt::AlignCenter, indicator, option.rect);
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    box.state = (box.state & ~(QStyle::State_On | QStyle::State_Off | QStyle::State_HasFocus)) | QStyle::State_Enabled
+                | (checked ? QStyle::State_On : QStyle::State_Off);
     if (!(index.flags() & Qt::ItemIsUserCheckable))
         box.state &= ~QStyle::State_Enabled;
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
