@@ -173,6 +173,7 @@ void TFOPC_UA_Client_Access::buildLayout()
     m_serverGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_serverGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_serverGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_serverGrid->setEnterKeyJumps(false);
     for (int c = 0; c < kServerColumns; ++c)
         m_serverGrid->setColumnWidth(c, kServerWidths[c]);
     m_serverGrid->horizontalHeader()->setStretchLastSection(true);

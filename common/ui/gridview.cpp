@@ -93,7 +93,7 @@ void GridView::onFocusChanged(QWidget *old, QWidget *now)
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (m_enterKeyJumps && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         int key = 13;
         Grid_Enter_Key(*this, key);
         if (key == 0) {
@@ -108,7 +108,7 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
 {
     QTableView::closeEditor(editor, hint);
     // Enter in a cell editor closes it with this hint; the Enter option then moves on as well.
-    if (hint == QAbstractItemDelegate::SubmitModelCache) {
+    if (m_enterKeyJumps && hint == QAbstractItemDelegate::SubmitModelCache) {
         int key = 13;
         Grid_Enter_Key(*this, key);
     }

@@ -28,6 +28,9 @@ public:
     // Writes an open cell editor's text into the model and closes the editor.
     void commitOpenEditor();
 
+    // Whether the Enter-key option applies here (grids that are only looked at keep Enter for themselves).
+    void setEnterKeyJumps(bool jumps) { m_enterKeyJumps = jumps; }
+
 signals:
     void focusEntered();
     void focusLeft();
@@ -41,4 +44,5 @@ private:
     void onFocusChanged(QWidget *old, QWidget *now);
 
     GridModel *m_model = nullptr;
+    bool m_enterKeyJumps = true;
 };

@@ -412,8 +412,9 @@ void tst_ClientAccessEditor::addAndModifyServer()
         QCOMPARE(e.serverGrid()->gridModel()->text(0, 2), QStringLiteral("opc.tcp://new:4840"));
         QVERIFY(e.variableModel(VariableGrid::Read)->isEditable()); // a server to type for now
 
-        // Cancel adds nothing.
-        clickButton(e, "Btn_Add_Server");
+        // Cancel adds nothing; a double click below the rows adds as well.
+        QWidget *viewport = e.serverGrid()->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(20, viewport->height() - 5));
         QCOMPARE(e.OPC_UA_Server_List.size(), 1);
 
         // Modify starts from the record and writes back into it, variables untouched.
@@ -424,7 +425,8 @@ void tst_ClientAccessEditor::addAndModifyServer()
             d.findChild<QLineEdit *>(QStringLiteral("E_Mnemonic"))->setText(QStringLiteral("renamed"));
             clickButton(d, "Btn_OK");
         });
-        clickButton(e, "Btn_Modify_Server");
+        // A double click on a server's row modifies it.
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, e.serverGrid()->visualRect(e.serverGrid()->model()->index(0, 2)).center());
         QCOMPARE(e.OPC_UA_Server_List[0].Mnemonic, QStringLiteral("renamed"));
         QCOMPARE(e.OPC_UA_Server_List[0].Var_List_R.size(), 1);
         QCOMPARE(e.serverGrid()->gridModel()->text(0, 10), QStringLiteral("renamed"));
