@@ -93,7 +93,9 @@ void GridView::onFocusChanged(QWidget *old, QWidget *now)
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
-    if (m_enterKeyJumps && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    // Enter while a cell editor is open reaches here from the editor; closing the editor moves on.
+    if (m_enterKeyJumps && state() != QAbstractItemView::EditingState
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         int key = 13;
         Grid_Enter_Key(*this, key);
         if (key == 0) {

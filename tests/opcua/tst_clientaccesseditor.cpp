@@ -70,6 +70,7 @@ private slots:
     void insertRowAndLeaveLosesNothing();
     void emptyMiddleRowDoesNotEndList();
     void editedCellReachesRecordOnLeaving();
+    void cellEditors();
     void deleteRow_data();
     void deleteRow();
     void copyAndPaste();
@@ -251,6 +252,43 @@ void tst_ClientAccessEditor::editedCellReachesRecordOnLeaving()
         QCOMPARE(speed.Time, QStringLiteral("250"));
         QVERIFY(e.OPC_UA_Server_List[1].Var_List_W.isEmpty());
     });
+}
+
+void tst_ClientAccessEditor::cellEditors()
+{
+    appState().En_Jump_Field = true;
+    run(QStringLiteral("editor_two_servers.xml"), [](TFOPC_UA_Client_Access &e) {
+        GridView *grid = e.variableGrid(VariableGrid::Read);
+        GridModel *read = e.variableModel(VariableGrid::Read);
+        focusOn(grid);
+
+        // Typing starts a text editor; Enter keeps the text and, with the option on, moves right.
+        grid->setCurrentIndex(read->index(3, ReadColumn::DisplayName));
+        QTest::keyClick(grid, 'T');
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit *>(editor));
+        QTest::keyClicks(editor, QStringLiteral("yped"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(read->text(3, ReadColumn::DisplayName), QStringLiteral("Typed"));
+        QCOMPARE(grid->currentIndex().column(), int(ReadColumn::NodeType));
+
+        // A list column opens a drop-down of its fixed items; a choice is taken at once.
+        grid->edit(grid->currentIndex());
+        auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 4);
+        QVERIFY(!combo->isEditable());
+        combo->setCurrentIndex(2);
+        emit combo->activated(2);
+        QCOMPARE(read->text(3, ReadColumn::NodeType), QStringLiteral("Guid"));
+
+        // Leaving the grid keeps the new variable, checked by nothing yet but saved in its place.
+        focusOn(e.serverGrid());
+        QCOMPARE(names(e.OPC_UA_Server_List[0].Var_List_R), QStringList({"Level", "Flow", "Spare", "Typed"}));
+        QCOMPARE(e.OPC_UA_Server_List[0].Var_List_R[3].NodeType(), QStringLiteral("Guid"));
+    });
+    appState().En_Jump_Field = false;
 }
 
 void tst_ClientAccessEditor::deleteRow_data()
