@@ -130,6 +130,10 @@ int main(int argc, char *argv[])
         editor.selectServer(0);
         editor.Show_OPC_UA_Var_List();
     });
+    // What the grids hold after the show: the first server's last variables.
+    const QString lastRead = editor.variableModel(VariableGrid::Read)->text(kVariables - 1, ReadColumn::DisplayName);
+    const QString lastWrite = editor.variableModel(VariableGrid::Write)->text(kVariables - 1, WriteColumn::NodeID);
+
     const double save = median([&] { OpcUaClientFile::save(copy, servers); });
 
     // The whole opening as the user gets it: the file read, both grids filled, the window painted.
@@ -151,6 +155,8 @@ int main(int argc, char *argv[])
                 (load + show) / pass);
     std::printf("save:                        %8.1f ms  ratio %.2f  (target <= 3)\n", save, save / pass);
     std::printf("whole opening, painted:      %8.1f ms  ratio %.2f\n", opening, opening / pass);
+    std::printf("grids show: read row %d \"%s\", write row %d node \"%s\"\n", kVariables, qPrintable(lastRead),
+                kVariables, qPrintable(lastWrite));
     std::printf("saved file equals the loaded one: %s\n", same ? "yes" : "NO");
     std::printf("medians of %d runs each\n", kRepeats);
     const bool ok = (load + show) / pass <= 3.0 && save / pass <= 3.0 && same;
