@@ -7,6 +7,8 @@
 #include "tfabout.h"
 #include "tfboot.h"
 #include "tfnew_project.h"
+#include "tfopc_ua_add_server.h"
+#include "tfopc_ua_client_access.h"
 #include "tfopenconf.h"
 #include "tfpargen.h"
 #include "tfprofinetfilename.h"
@@ -30,10 +32,14 @@ WindowSet &WindowSet::create()
     w.openConf = new TFOpenConf(w.main);
     w.about = new TFAbout(w.main);
     w.softOptions = new TFSoftOptions(w.main);
+    w.opcUaClientAccess = new TFOPC_UA_Client_Access(w.main);
+    w.opcUaAddServer = new TFOPC_UA_Add_Server(w.main);
     w.boot = new TFBoot(w.main);
     w.profinetFileName = new TFProfinetFileName(w.main);
 
     w.main->setConfigurationDialogs(w.newProject, w.openConf);
+    w.opcUaClientAccess->setAddServerDialog(w.opcUaAddServer);
+    w.main->setStepAction(QStringLiteral("Btn_OPC_UA_Client_Access"), [&w] { return execModal(*w.opcUaClientAccess); });
     w.main->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.softOptions->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.main->setStepAction(QStringLiteral("Btn_Info"), [&w] { return execModal(*w.about); });
@@ -61,5 +67,7 @@ void WindowSet::Change_Language()
     softOptions->Set_Lang();
     boot->Set_Lang();
     parGen->Set_Lang();
+    opcUaClientAccess->Set_Lang();
+    opcUaAddServer->Set_Lang();
     profinetFileName->Set_Lang();
 }

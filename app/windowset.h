@@ -8,6 +8,8 @@ class TFSoftOptions;
 class TFParGen;
 class TFBoot;
 class TFProfinetFileName;
+class TFOPC_UA_Client_Access;
+class TFOPC_UA_Add_Server;
 
 // Every window of the program, created once at start in a fixed order (the main window first, since
 // its creation fills the text table the others read) and kept for the whole run.
@@ -21,6 +23,8 @@ struct WindowSet
     TFSoftOptions *softOptions = nullptr;
     TFBoot *boot = nullptr;
     TFProfinetFileName *profinetFileName = nullptr;
+    TFOPC_UA_Client_Access *opcUaClientAccess = nullptr;
+    TFOPC_UA_Add_Server *opcUaAddServer = nullptr;
 
     // Creates the windows and connects the main window's steps to them.
     static WindowSet &create();

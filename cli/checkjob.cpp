@@ -1,5 +1,7 @@
 #include "clijob.h"
 
+#include "clientfilecheck.h"
+
 #include "messagetext.h"
 #include "pargencheck.h"
 #include "pargenfile.h"
@@ -9,14 +11,6 @@
 #include <functional>
 
 namespace {
-
-// What checking one file of a configuration found.
-struct FileCheck
-{
-    enum class Outcome { Passed, RuleFailed, Unreadable };
-    Outcome outcome = Outcome::Passed;
-    QString message; // the text the window would show, or why the file could not be loaded
-};
 
 // One row per file the configuration's windows check, in the order they are checked.
 struct FileChecker
@@ -39,9 +33,8 @@ FileCheck checkParGen(const QString &path)
 }
 
 const FileChecker kCheckers[] = {
-    // Filled by the subsystems that own the files.
     {"ParGen.xml", checkParGen},
-    {nullptr, nullptr},
+    {"OPC_UA_Client.xml", checkOpcUaClientFile},
 };
 
 } // namespace
@@ -60,8 +53,6 @@ int runCheckJob(const QStringList &args)
 
     int exitCode = CliExit::Success;
     for (const FileChecker &checker : kCheckers) {
-        if (!checker.fileName)
-            continue;
         const QString name = QString::fromLatin1(checker.fileName);
         const FileCheck result = checker.check(QDir(folder).filePath(name));
         switch (result.outcome) {

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "stepdialog.h"
+#include "topc_ua_server.h"
+#include "variablerows.h"
+
+#include <functional>
+
+class GridModel;
+class GridView;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class TFOPC_UA_Add_Server;
+
+// Step 3: the list of OPC UA servers and, for the server selected, the variables the device reads
+// from it and writes to it. Opens from OPC_UA_Client.xml every time; OK checks and writes the whole
+// list, Cancel writes nothing.
+//
+// The server records are the truth. A variable grid is the editing copy of the selected server's list
+// only while it has the focus (Ind_Server names that server); leaving the grid, and every command that
+// reads the records, writes the grid back first.
+class TFOPC_UA_Client_Access : public StepDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFOPC_UA_Client_Access(QWidget *parent = nullptr);
+
+    void Set_Lang() override;
+
+    // The server dialog of Add and Modify, created after this window.
+    void setAddServerDialog(TFOPC_UA_Add_Server *dialog) { m_addServer = dialog; }
+    // Browses the selected server and adds the chosen variables to its lists; returns true when the
+    // lists changed. Until one is set, Scan only checks that a server is selected.
+    using ScanAction = std::function<bool(TOPC_UA_Server &server)>;
+    void setScanAction(ScanAction action) { m_scanAction = std::move(action); }
+
+    // The configuration being edited (a server's position is its number, from 0 here).
+    OpcUaServerList OPC_UA_Server_List;
+    int Ind_Server = -1;
+    bool Do_Copy_Read = false;
+    bool Do_Copy_Write = false;
+
+    // The server whose row is selected in the server grid, or -1 when that row names none.
+    int selectedServerIndex() const;
+    void selectServer(int index);
+
+    void Add_Server();
+    void Modify_Server();
+    void Delete_Server();
+    void Scan_Server();
+
+    void ACG_OPC_UA_Var_Enter(VariableGrid grid);
+    void ACG_OPC_UA_Var_Exit(VariableGrid grid);
+
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+    void Btn_AutoPositionClick();
+
+    // Runs the checks; shows the first failure and returns false.
+    bool Controllo_Dati();
+    void Btn_OKClick();
+
+    void Show_OPC_UA_Server_List();
+    void Show_OPC_UA_Var_List();
+    void Erase_OPC_UA_Var_R_List();
+    void Erase_OPC_UA_Var_W_List();
+    void Save_Variable_in_Read();
+    void Save_Variable_in_Write();
+    void Delete_Server_Var_OPC_UA();
+
+    // Writes an open cell editor and the grid being edited back into the records (the same as leaving
+    // the grid, without moving the focus).
+    void commitEdits();
+
+    GridView *serverGrid() const { return m_serverGrid; }
+    GridView *variableGrid(VariableGrid grid) const;
+    GridModel *variableModel(VariableGrid grid) const;
+    // The grid of the page shown.
+    VariableGrid currentGrid() const;
+    void showPage(VariableGrid grid);
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    GridView *makeVariableGrid(VariableGrid grid, const char *name);
+    void saveGrid(VariableGrid grid);
+    // Runs a row command on the shown grid's selected row and writes the grid back into the selected
+    // server. Refused while no server is selected.
+    void runRowCommand(const std::function<bool(GridModel &model, int row)> &command);
+
+    GridModel *m_serverModel = nullptr;
+    GridModel *m_readModel = nullptr;
+    GridModel *m_writeModel = nullptr;
+    GridView *m_serverGrid = nullptr;
+    GridView *m_readGrid = nullptr;
+    GridView *m_writeGrid = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QLabel *m_serverStrip = nullptr;
+    QLabel *m_variableStrip = nullptr;
+    QPushButton *m_btnAdd = nullptr;
+    QPushButton *m_btnModify = nullptr;
+    QPushButton *m_btnDelete = nullptr;
+    QPushButton *m_btnScan = nullptr;
+    QPushButton *m_btnOk = nullptr;
+    QPushButton *m_btnCancel = nullptr;
+    QPushButton *m_btnDelRow = nullptr;
+    QPushButton *m_btnInsRow = nullptr;
+    QPushButton *m_btnCopyRow = nullptr;
+    QPushButton *m_btnPasteRow = nullptr;
+    QPushButton *m_btnAutoPosition = nullptr;
+
+    TFOPC_UA_Add_Server *m_addServer = nullptr;
+    ScanAction m_scanAction;
+    bool m_redrawingServers = false;
+    VariableGrid m_editingGrid = VariableGrid::Read;
+};
