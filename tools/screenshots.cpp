@@ -1,8 +1,15 @@
 // Renders every window of the program into PNG files, so a change can be looked at without clicking
 // through the program: screenshots OUTDIR (runs under the offscreen platform).
 #include "appstate.h"
+#include "tfabout.h"
+#include "tfboot.h"
 #include "tfnew_project.h"
+#include "tfopc_ua_add_server.h"
+#include "tfopc_ua_client_access.h"
 #include "tfopenconf.h"
+#include "tfpargen.h"
+#include "tfprofinetfilename.h"
+#include "tfsoftoptions.h"
 #include "tftesseraefirmware.h"
 #include "windowset.h"
 
@@ -36,12 +43,23 @@ int main(int argc, char *argv[])
 
     WindowSet &w = WindowSet::create();
     shoot(w.main, out, QStringLiteral("main-none"));
-    shoot(w.newProject, out, QStringLiteral("new-project"));
-    shoot(w.openConf, out, QStringLiteral("open-configuration"));
     appState().Active_Conf_Name = QStringLiteral("Line 1");
     appState().Active_Conf_Path = appState().Dir_Projects + QDir::separator() + QStringLiteral("Line 1");
     appState().Set_Files();
     w.main->Set_Lang();
     shoot(w.main, out, QStringLiteral("main-active"));
+    const std::pair<QWidget *, const char *> dialogs[] = {
+        {w.newProject, "new-project"},
+        {w.openConf, "open-configuration"},
+        {w.about, "about"},
+        {w.softOptions, "options"},
+        {w.parGen, "parameters"},
+        {w.opcUaClientAccess, "client-access"},
+        {w.opcUaAddServer, "add-server"},
+        {w.boot, "update"},
+        {w.profinetFileName, "profinet-file-name"},
+    };
+    for (const auto &[dialog, name] : dialogs)
+        shoot(dialog, out, QString::fromLatin1(name));
     return 0;
 }
