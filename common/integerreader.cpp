@@ -1,6 +1,7 @@
 #include "integerreader.h"
 
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -16,10 +17,13 @@ int hexDigit(QChar c)
     return -1;
 }
 
-} // namespace
-
-bool tryReadInteger(QStringView text, int &value)
+// One reader for both widths: Int is qint32 or qint64.
+template<typename Int>
+bool readWhole(QStringView text, Int &value)
 {
+    using UInt = std::make_unsigned_t<Int>;
+    constexpr qsizetype kMaxHexDigits = sizeof(Int) * 2;
+
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text[i] == u' ')
@@ -41,33 +45,46 @@ bool tryReadInteger(QStringView text, int &value)
         return false;
 
     if (hex) {
-        if (n - i > 8)
+        if (n - i > kMaxHexDigits)
             return false;
-        quint32 bits = 0;
+        UInt bits = 0;
         for (; i < n; ++i) {
             const int d = hexDigit(text[i]);
             if (d < 0)
                 return false;
-            bits = (bits << 4) | quint32(d);
+            bits = UInt(bits << 4) | UInt(d);
         }
-        const qint32 v = qint32(bits);
-        value = negative ? qint32(0u - quint32(v)) : v;
+        // All digits are a bit pattern: the full width may give a negative value.
+        value = Int(negative ? UInt(0u - bits) : bits);
         return true;
     }
 
-    qint64 magnitude = 0;
+    // The magnitude may reach the minimum's only for a negative value.
+    constexpr UInt kLimit = UInt(std::numeric_limits<Int>::max()) + 1u;
+    UInt magnitude = 0;
     for (; i < n; ++i) {
         const char16_t u = text[i].unicode();
         if (u < '0' || u > '9')
             return false;
-        magnitude = magnitude * 10 + (u - '0');
-        if (magnitude > qint64(1) << 31)
+        const UInt digit = UInt(u - '0');
+        if (magnitude > (kLimit - digit) / 10u)
             return false;
+        magnitude = magnitude * 10u + digit;
     }
-    const qint64 v = negative ? -magnitude : magnitude;
-    if (v > std::numeric_limits<qint32>::max())
+    if (!negative && magnitude == kLimit)
         return false;
-    value = int(v);
+    value = negative ? Int(UInt(0u - magnitude)) : Int(magnitude);
+    return true;
+}
+
+} // namespace
+
+bool tryReadInteger(QStringView text, int &value)
+{
+    qint32 v = 0;
+    if (!readWhole<qint32>(text, v))
+        return false;
+    value = v;
     return true;
 }
 
@@ -75,4 +92,12 @@ int readInteger(QStringView text, int def)
 {
     int value = 0;
     return tryReadInteger(text, value) ? value : def;
+}
+
+bool tryReadInteger64(QStringView text, qint64 &value) { return readWhole<qint64>(text, value); }
+
+qint64 readInteger64(QStringView text, qint64 def)
+{
+    qint64 value = 0;
+    return tryReadInteger64(text, value) ? value : def;
 }

@@ -10,3 +10,8 @@ int readInteger(QStringView text, int def);
 
 // The same rules; false when the text is not a number.
 bool tryReadInteger(QStringView text, int &value);
+
+// The same syntax over 64 bits (up to sixteen hexadecimal digits), for values that reach past the
+// 32-bit range such as numeric node identifiers up to 4294967295.
+qint64 readInteger64(QStringView text, qint64 def);
+bool tryReadInteger64(QStringView text, qint64 &value);

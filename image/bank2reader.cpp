@@ -2,7 +2,7 @@
 
 #include "atomicxml.h"
 #include "conversions.h"
-#include "integer64.h"
+#include "integerreader.h"
 #include "integerreader.h"
 
 #include <QDomDocument>

@@ -6,7 +6,6 @@
 #include "textutil.h"
 
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -14,67 +13,6 @@ constexpr quint16 kNumeric = 0;
 constexpr quint16 kString = 3;
 constexpr quint16 kGuid = 4;
 constexpr quint16 kByteString = 5;
-
-int hexDigit(char16_t u)
-{
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-// The program's integer syntax (leading blanks, sign, decimal or "$"/"x"/"0x" hexadecimal) with a
-// 64-bit range, for numeric node identifiers, which reach 4294967295.
-std::optional<qint64> readInteger64(QStringView text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    bool hex = false;
-    if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-        hex = true;
-        i += 2;
-    }
-    if (i >= n)
-        return std::nullopt;
-    if (hex) {
-        if (n - i > 16)
-            return std::nullopt;
-        quint64 bits = 0;
-        for (; i < n; ++i) {
-            const int d = hexDigit(text[i].unicode());
-            if (d < 0)
-                return std::nullopt;
-            bits = (bits << 4) | quint64(d);
-        }
-        const qint64 v = qint64(bits);
-        return negative ? qint64(0ull - quint64(v)) : v;
-    }
-    quint64 magnitude = 0;
-    for (; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < '0' || u > '9')
-            return std::nullopt;
-        magnitude = magnitude * 10 + quint64(u - '0');
-        if (magnitude > quint64(std::numeric_limits<qint64>::max()) + 1)
-            return std::nullopt;
-    }
-    if (!negative && magnitude > quint64(std::numeric_limits<qint64>::max()))
-        return std::nullopt;
-    return negative ? qint64(0ull - magnitude) : qint64(magnitude);
-}
 
 // One hexadecimal group of a GUID text; an invalid group is 0.
 quint32 hexGroup(const QString &group)
@@ -144,7 +82,7 @@ void TOPC_UA_Variable::setNodeID(const QString &text)
 {
     switch (identifierType) {
     case kNumeric: {
-        const qint64 v = readInteger64(text).value_or(0);
+        const qint64 v = readInteger64(text, 0);
         numeric = (v >= 0 && v <= qint64(std::numeric_limits<quint32>::max())) ? quint32(v) : 0;
         break;
     }

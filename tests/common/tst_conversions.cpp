@@ -7,6 +7,7 @@
 #include "decimalnumbers.h"
 
 #include <QLocale>
+#include <limits>
 
 #include <QTest>
 
@@ -17,6 +18,8 @@ class tst_Conversions : public QObject
 private slots:
     void integerReader_data();
     void integerReader();
+    void integerReader64_data();
+    void integerReader64();
     void textToCode_data();
     void textToCode();
     void codeToText_data();
@@ -67,6 +70,28 @@ void tst_Conversions::integerReader()
     QFETCH(QString, text);
     QFETCH(int, expected);
     QCOMPARE(readInteger(text, -77), expected);
+}
+
+void tst_Conversions::integerReader64_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("expected");
+    const qint64 def = -77;
+    QTest::newRow("uint32-max") << "4294967295" << qint64(4294967295LL);
+    QTest::newRow("int64-max") << "9223372036854775807" << std::numeric_limits<qint64>::max();
+    QTest::newRow("int64-min") << "-9223372036854775808" << std::numeric_limits<qint64>::min();
+    QTest::newRow("over-int64-max") << "9223372036854775808" << def;
+    QTest::newRow("sixteen-hex-digits") << "$FFFFFFFFFFFFFFFF" << qint64(-1);
+    QTest::newRow("seventeen-hex-digits") << "$0FFFFFFFFFFFFFFFF" << def;
+    QTest::newRow("eight-hex-digits-positive") << "0xFFFFFFFF" << qint64(4294967295LL);
+    QTest::newRow("trailing-blank") << "5 " << def;
+}
+
+void tst_Conversions::integerReader64()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, expected);
+    QCOMPARE(readInteger64(text, -77), expected);
 }
 
 void tst_Conversions::textToCode_data()
