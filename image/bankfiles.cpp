@@ -1,6 +1,7 @@
 #include "bankfiles.h"
 
 #include "atomicxml.h"
+#include "bootfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +9,8 @@
 
 BankFilePaths bankFilePaths(const QString &configurationFolder)
 {
-    const QString bin = configurationFolder + QDir::separator() + QStringLiteral("bin") + QDir::separator();
-    return {bin + QStringLiteral("bank1.bin"), bin + QStringLiteral("bank2.bin")};
+    const QString bin = configurationFolder + QDir::separator() + BootFiles::BinFolderName + QDir::separator();
+    return {bin + BootFiles::Bank1FileName, bin + BootFiles::Bank2FileName};
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "bank1image.h"
+#include "bankbuilder.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -32,12 +35,12 @@ inline const char HomeEnvironmentVariable[] = "CFG4416_HOME";
 
 // Where each image is loaded in the device, and the size of the fixed bank.
 constexpr quint32 FirmwareLoadAddress = 0x8000;
-constexpr quint32 Bank1LoadAddress = 0x07000;
-constexpr quint32 Bank1Size = 2048;
-constexpr quint32 Bank2LoadAddress = 0x80000;
+constexpr quint32 Bank1LoadAddress = Bank1_Load_Address;
+constexpr quint32 Bank1Size = TBank1_Image::Size;
+constexpr quint32 Bank2LoadAddress = Bank2_Base;
 // The first address after bank 1; the updater protects the memory from here on.
 constexpr quint32 ProtectedAddress = Bank1LoadAddress + Bank1Size;
 // The largest bank 2 the device takes.
-constexpr quint32 Bank2SizeLimit = 0x1FFFF;
+constexpr quint32 Bank2SizeLimit = BankBuilder::Bank2_Limit;
 
 } // namespace BootFiles
