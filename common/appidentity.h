@@ -14,7 +14,7 @@ inline const QString Title_Text = QStringLiteral("Dorvik - Configurator CFG4416 
 // The maker's web host (tests may point the version query elsewhere), the address the main window
 // shows, and its home page.
 inline const QString MakerWebHost = QStringLiteral("www.dorvik.com");
-inline const QString MakerWebAddress = QStringLiteral("www.dorvik.com");
-inline const QString MakerHomePage = QStringLiteral("http://www.dorvik.com/HOME/default.asp?frompg=CFG4416");
+inline const QString MakerWebAddress = MakerWebHost;
+inline const QString MakerHomePage = QStringLiteral("http://") + MakerWebHost + QStringLiteral("/HOME/default.asp?frompg=") + SW_Code;
 
 } // namespace AppIdentity
