@@ -101,6 +101,9 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
     view.u32(4, facts.ntpPoll);
     view.u32(8, ntpAddress);
     view.u32(12, firstServer);
+    // A configuration without a client file leaves the server address unset: no servers, nothing to follow.
+    if (serverCount == 0 && firstServer == 0)
+        firstServer = loadAddress + HeaderSize;
     facts.base = firstServer - HeaderSize;
     if (firstServer != loadAddress + HeaderSize)
         return fail(

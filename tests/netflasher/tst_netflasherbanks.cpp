@@ -98,6 +98,10 @@ void TestNetFlasherBanks::readsGoodBank2_data()
     QTest::addColumn<int>("servers");
     QTest::newRow("one-server-two-requests") << fixture("bank2_example.bin") << "time.google" << 1;
     QTest::newRow("no-server") << fixture("bank2_empty.bin") << "" << 0;
+    // Built from a configuration without a client file: the server address stays unset.
+    QByteArray noClientFile = fixture("bank2_empty.bin");
+    putU32(noClientFile, 12, 0);
+    QTest::newRow("no-client-file") << noClientFile << "" << 0;
 }
 
 void TestNetFlasherBanks::readsGoodBank2()
