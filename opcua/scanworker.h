@@ -28,6 +28,7 @@ public:
     void cancel() { m_cancel = true; }
     bool isCancelled() const { return m_cancel; }
 
+    const uaprobe::ScanSettings &settings() const { return m_settings; }
     uaprobe::ScanProgress progress();
     uaprobe::ScanResult takeResult();
 

@@ -20,6 +20,8 @@ constexpr int kClientWidth = 1035;
 constexpr int kClientHeight = 337;
 constexpr int kTitleHeight = 69;
 constexpr int kMargin = 8;
+// The waiting label and the status line below it sit right of the title texts.
+constexpr int kStatusLeft = 260;
 constexpr int kButtonHeight = 30;
 constexpr int kButtonWidth = 120;
 constexpr int kButtonBarHeight = kButtonHeight + 2 * 6;
@@ -52,13 +54,18 @@ constexpr int kHeaders[ScanColumn::Count] = {1510, 1511, 1524, 1512, 1513, 1514,
 const QString kAccessHeader = QStringLiteral("Read/Write");
 constexpr int kWidths[ScanColumn::Count] = {40, 46, 46, 200, 80, 290, 80, 110, 80};
 
-// The text table has no entries for what the worker thread adds: progress, left-out variables and
-// the list limit. These stay in English.
+// The text table has no entries for what the browse on its own thread adds: the server being
+// connected, progress, variables left out, and the list limit. These stay in English.
 QString progressMessage(const uaprobe::ScanProgress &p)
 {
     if (p.variablesRead > 0)
         return QStringLiteral("Variables found: %1 - read: %2").arg(p.variablesFound).arg(p.variablesRead);
     return QStringLiteral("Nodes browsed: %1 - variables found: %2").arg(p.nodesBrowsed).arg(p.variablesFound);
+}
+
+QString connectingMessage(const QString &address)
+{
+    return QStringLiteral("Connecting to %1").arg(address);
 }
 
 QString leftOutMessage(int count)
@@ -93,7 +100,7 @@ TFOPC_UA_Scan_Server::TFOPC_UA_Scan_Server(QWidget *parent)
 {
     m_waiting = new QLabel(this);
     m_waiting->setObjectName(QStringLiteral("L_Waiting"));
-    m_waiting->setGeometry(260, 4, 515, 36);
+    m_waiting->setGeometry(kStatusLeft, 4, kClientWidth - kStatusLeft - kMargin, 36);
     m_waiting->setAlignment(Qt::AlignCenter);
     QFont big = font();
     big.setPointSize(18);
@@ -107,7 +114,7 @@ TFOPC_UA_Scan_Server::TFOPC_UA_Scan_Server(QWidget *parent)
     // Progress while browsing, and the reason when a browse fails.
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("L_Scan_Status"));
-    m_status->setGeometry(260, 40, kClientWidth - 260 - kMargin, kTitleHeight - 42);
+    m_status->setGeometry(kStatusLeft, 40, kClientWidth - kStatusLeft - kMargin, kTitleHeight - 42);
     m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -230,6 +237,7 @@ void TFOPC_UA_Scan_Server::Timer_ScanTimer()
     connect(worker, &ScanWorker::progressChanged, this, [this, scan] { scanProgressed(scan); }, Qt::QueuedConnection);
     connect(worker, &QThread::finished, this, [this, scan] { scanFinished(scan); }, Qt::QueuedConnection);
     m_worker = worker;
+    showStatus(connectingMessage(QString::fromStdString(worker->settings().connection.serverAddress)), false);
     worker->start();
 }
 
@@ -281,7 +289,11 @@ void TFOPC_UA_Scan_Server::abandonScan()
     m_waiting->hide();
 }
 
-void TFOPC_UA_Scan_Server::Erase_Table() { m_model->erase(); }
+void TFOPC_UA_Scan_Server::Erase_Table()
+{
+    m_model->erase();
+    m_grid->setCurrentIndex(QModelIndex());
+}
 
 void TFOPC_UA_Scan_Server::Show_Variables_List()
 {
