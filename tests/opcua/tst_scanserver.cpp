@@ -451,7 +451,7 @@ void tst_ScanServer::progressThenClosingAbandonsTheScan()
             while (!cancel->load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             firstCancelled = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
             r.variables.push_back(variable("Stale"));
             firstEnded = true;
             return r;
