@@ -6,8 +6,8 @@
 #include "scanlist.h"
 #include "scanner.h"
 #include "scanrecordlist.h"
-#include "textutil.h"
 #include "texttable.h"
+#include "textutil.h"
 #include "topc_ua_server.h"
 
 #include <QFile>
@@ -15,8 +15,9 @@
 
 namespace {
 
-const char kUsage[] = "usage: cfg4416 scan URL [--auth anonymous|user|certificate] [--user U] [--password P] "
-                      "[--cert FILE] [--key FILE] [--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]";
+const char kUsage[] =
+    "usage: cfg4416 scan URL [--auth anonymous|user|certificate] [--user U] [--password P] "
+    "[--cert FILE] [--key FILE] [--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]";
 
 struct NamedCode
 {
@@ -27,19 +28,15 @@ struct NamedCode
 const NamedCode kAuthorizations[] = {{"anonymous", 0}, {"user", 1}, {"certificate", 2}};
 const NamedCode kModes[] = {{"none", 0}, {"sign", 1}, {"sign-and-encrypt", 2}};
 // The OPC UA short names, beside the texts the server dialog shows.
-const NamedCode kPolicies[] = {{"None", 0},
-                               {"Basic128Rsa15", 1},
-                               {"Basic256", 2},
-                               {"Basic256Sha256", 3},
-                               {"Aes128_Sha256_RsaOaep", 4},
-                               {"Aes256_Sha256_RsaPss", 5}};
+const NamedCode kPolicies[] = {
+    {"None", 0},           {"Basic128Rsa15", 1},         {"Basic256", 2},
+    {"Basic256Sha256", 3}, {"Aes128_Sha256_RsaOaep", 4}, {"Aes256_Sha256_RsaPss", 5}};
 
 // Header entries of the scan grid, in the order the job prints the columns.
 constexpr int kHeaders[] = {1512, 1513, 1514, 1515, 1516};
 const QString kAccessHeader = QStringLiteral("Read/Write");
 
-template<size_t N>
-int codeOf(const NamedCode (&table)[N], const QString &name)
+template <size_t N> int codeOf(const NamedCode (&table)[N], const QString &name)
 {
     for (const NamedCode &entry : table) {
         if (name == QLatin1String(entry.name))
@@ -76,11 +73,21 @@ QString jsonString(const QString &text)
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'"': out += QStringLiteral("\\\""); break;
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'"':
+            out += QStringLiteral("\\\"");
+            break;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -156,7 +163,10 @@ int runScanJob(const QStringList &args)
     // Without --auth the credentials given say which token to use.
     const bool hasUser = !user.isEmpty() || !password.isEmpty();
     const bool hasCertificate = !certFile.isEmpty() || !keyFile.isEmpty();
-    int auth = authName.isEmpty() ? (hasCertificate ? 2 : hasUser ? 1 : 0) : codeOf(kAuthorizations, authName);
+    int auth = authName.isEmpty() ? (hasCertificate ? 2
+                                     : hasUser      ? 1
+                                                    : 0)
+                                  : codeOf(kAuthorizations, authName);
     const int mode = modeName.isEmpty() ? 0 : codeOf(kModes, modeName);
     const int policy = policyName.isEmpty() ? 0 : policyCode(policyName);
     QString problem;
@@ -183,7 +193,8 @@ int runScanJob(const QStringList &args)
     server.Authorization = Auth_To_Str(auth);
     server.UserName = user;
     server.Password = password;
-    if (auth == 2 && (!readTextFile(certFile, server.Certificate) || !readTextFile(keyFile, server.PrivateKey)))
+    if (auth == 2 &&
+        (!readTextFile(certFile, server.Certificate) || !readTextFile(keyFile, server.PrivateKey)))
         return CliExit::Error;
     server.SecurityType = SecType_To_Str(mode);
     server.SecurityPolicy = SecPolicy_To_Str(policy);
@@ -193,9 +204,10 @@ int runScanJob(const QStringList &args)
     connection.setFrom(server);
     const uaprobe::ScanResult result = uaprobe::Scanner().scan(connection.scanSettings(appState().Dir_Exe));
     if (!result.ok()) {
-        const QString reason = result.errorText.empty()
-                                   ? QStringLiteral("the scan failed (status 0x%1)").arg(result.status, 8, 16, QLatin1Char('0'))
-                                   : QString::fromStdString(result.errorText);
+        const QString reason =
+            result.errorText.empty()
+                ? QStringLiteral("the scan failed (status 0x%1)").arg(result.status, 8, 16, QLatin1Char('0'))
+                : QString::fromStdString(result.errorText);
         printError(QStringLiteral("%1: %2").arg(url, reason));
         return CliExit::Error;
     }
@@ -212,9 +224,10 @@ int runScanJob(const QStringList &args)
     else
         printTable(rows);
     if (leftOut > 0)
-        printError(QStringLiteral("%1: %2 variable(s) not listed: their identifiers cannot be written in the 8-bit "
-                                  "code page")
-                       .arg(url)
-                       .arg(leftOut));
+        printError(
+            QStringLiteral("%1: %2 variable(s) not listed: their identifiers cannot be written in the 8-bit "
+                           "code page")
+                .arg(url)
+                .arg(leftOut));
     return CliExit::Success;
 }

@@ -5,8 +5,7 @@ const QString kYes = QStringLiteral("Y");
 const QString kNo = QStringLiteral("N");
 } // namespace
 
-ScanGridModel::ScanGridModel(QObject *parent)
-    : GridModel(1, ScanColumn::Count, parent)
+ScanGridModel::ScanGridModel(QObject *parent) : GridModel(1, ScanColumn::Count, parent)
 {
     erase();
 }

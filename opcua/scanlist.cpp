@@ -9,7 +9,10 @@
 
 namespace {
 
-QString textOf(const char *p) { return p ? fromAnsi(p) : QString(); }
+QString textOf(const char *p)
+{
+    return p ? fromAnsi(p) : QString();
+}
 
 NodeIdParts nodeIdParts(const opcua_structure &r)
 {

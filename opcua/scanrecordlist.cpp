@@ -14,7 +14,10 @@ bool toAnsiExactly(const std::string &utf8, QByteArray &out)
     return fromAnsi(out) == text;
 }
 
-std::string textAt(const char *p) { return p ? std::string(p) : std::string(); }
+std::string textAt(const char *p)
+{
+    return p ? std::string(p) : std::string();
+}
 
 } // namespace
 

@@ -6,9 +6,7 @@
 #include <exception>
 
 ScanWorker::ScanWorker(uaprobe::ScanSettings settings, ScanFunction scan, QObject *parent)
-    : QThread(parent)
-    , m_settings(std::move(settings))
-    , m_scan(std::move(scan))
+    : QThread(parent), m_settings(std::move(settings)), m_scan(std::move(scan))
 {
 }
 

@@ -16,9 +16,8 @@ class ScanWorker : public QThread
     Q_OBJECT
 
 public:
-    using ScanFunction = std::function<uaprobe::ScanResult(const uaprobe::ScanSettings &,
-                                                            const uaprobe::ProgressCallback &,
-                                                            const std::atomic<bool> *cancel)>;
+    using ScanFunction = std::function<uaprobe::ScanResult(
+        const uaprobe::ScanSettings &, const uaprobe::ProgressCallback &, const std::atomic<bool> *cancel)>;
 
     // Without a function the worker runs our OPC UA client.
     explicit ScanWorker(uaprobe::ScanSettings settings, ScanFunction scan = {}, QObject *parent = nullptr);

@@ -29,7 +29,8 @@ constexpr int kScanDelayMs = 100;
 // A cancelled browse ends within about 50 ms; the window waits no longer than this for it.
 constexpr int kAbandonWaitMs = 100;
 
-enum : int {
+enum : int
+{
     kCaption = 1500,
     kSubtitle = 1501,
     kOk = 1502,
@@ -60,7 +61,9 @@ QString progressMessage(const uaprobe::ScanProgress &p)
 {
     if (p.variablesRead > 0)
         return QStringLiteral("Variables found: %1 - read: %2").arg(p.variablesFound).arg(p.variablesRead);
-    return QStringLiteral("Nodes browsed: %1 - variables found: %2").arg(p.nodesBrowsed).arg(p.variablesFound);
+    return QStringLiteral("Nodes browsed: %1 - variables found: %2")
+        .arg(p.nodesBrowsed)
+        .arg(p.variablesFound);
 }
 
 QString connectingMessage(const QString &address)
@@ -70,7 +73,8 @@ QString connectingMessage(const QString &address)
 
 QString leftOutMessage(int count)
 {
-    return QStringLiteral("%1 variable(s) not listed: their identifiers cannot be written in the 8-bit code page")
+    return QStringLiteral(
+               "%1 variable(s) not listed: their identifiers cannot be written in the 8-bit code page")
         .arg(count);
 }
 
@@ -87,16 +91,15 @@ QString limitMessage(int leftRead, int leftWrite)
 QPushButton *makeBarButton(QWidget *parent, const char *name, int index)
 {
     const int left = kMargin + index * (kButtonWidth + 6);
-    QPushButton *button = WindowLook::makeFlatButton(parent, name,
-                                                     {left, kClientHeight - kButtonBarHeight + 6, kButtonWidth, kButtonHeight});
+    QPushButton *button = WindowLook::makeFlatButton(
+        parent, name, {left, kClientHeight - kButtonBarHeight + 6, kButtonWidth, kButtonHeight});
     button->setAutoDefault(false);
     return button;
 }
 
 } // namespace
 
-TFOPC_UA_Scan_Server::TFOPC_UA_Scan_Server(QWidget *parent)
-    : StepDialog("TFOPC_UA_Scan_Server", parent)
+TFOPC_UA_Scan_Server::TFOPC_UA_Scan_Server(QWidget *parent) : StepDialog("TFOPC_UA_Scan_Server", parent)
 {
     m_waiting = new QLabel(this);
     m_waiting->setObjectName(QStringLiteral("L_Waiting"));
@@ -123,7 +126,8 @@ TFOPC_UA_Scan_Server::TFOPC_UA_Scan_Server(QWidget *parent)
     m_model = new ScanGridModel(this);
     m_grid = new GridView("ACG_OPC_UA_Scan_Var", this);
     m_grid->setGridModel(m_model);
-    m_grid->setGeometry(kMargin, kTitleHeight, kClientWidth - 2 * kMargin, kClientHeight - kTitleHeight - kButtonBarHeight);
+    m_grid->setGeometry(kMargin, kTitleHeight, kClientWidth - 2 * kMargin,
+                        kClientHeight - kTitleHeight - kButtonBarHeight);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -140,10 +144,14 @@ TFOPC_UA_Scan_Server::TFOPC_UA_Scan_Server(QWidget *parent)
     m_btnClearAllWrite = makeBarButton(this, "Btn_ClearAllWrite", 5);
     connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_btnSelectAllRead, &QPushButton::clicked, this, [this] { Btn_SelectAllReadClick(ScanColumn::Read); });
-    connect(m_btnClearAllRead, &QPushButton::clicked, this, [this] { Btn_ClearAllReadClick(ScanColumn::Read); });
-    connect(m_btnSelectAllWrite, &QPushButton::clicked, this, [this] { Btn_SelectAllReadClick(ScanColumn::Write); });
-    connect(m_btnClearAllWrite, &QPushButton::clicked, this, [this] { Btn_ClearAllReadClick(ScanColumn::Write); });
+    connect(m_btnSelectAllRead, &QPushButton::clicked, this,
+            [this] { Btn_SelectAllReadClick(ScanColumn::Read); });
+    connect(m_btnClearAllRead, &QPushButton::clicked, this,
+            [this] { Btn_ClearAllReadClick(ScanColumn::Read); });
+    connect(m_btnSelectAllWrite, &QPushButton::clicked, this,
+            [this] { Btn_SelectAllReadClick(ScanColumn::Write); });
+    connect(m_btnClearAllWrite, &QPushButton::clicked, this,
+            [this] { Btn_ClearAllReadClick(ScanColumn::Write); });
 
     Timer_Scan = new QTimer(this);
     Timer_Scan->setObjectName(QStringLiteral("Timer_Scan"));
@@ -155,7 +163,10 @@ TFOPC_UA_Scan_Server::TFOPC_UA_Scan_Server(QWidget *parent)
     Set_Lang();
 }
 
-TFOPC_UA_Scan_Server::~TFOPC_UA_Scan_Server() { abandonScan(); }
+TFOPC_UA_Scan_Server::~TFOPC_UA_Scan_Server()
+{
+    abandonScan();
+}
 
 void TFOPC_UA_Scan_Server::Set_Lang()
 {
@@ -234,8 +245,11 @@ void TFOPC_UA_Scan_Server::Timer_ScanTimer()
         home = QCoreApplication::applicationDirPath();
     auto *worker = new ScanWorker(Server.scanSettings(home), m_scanFunction, this);
     const quint64 scan = ++m_scanNumber;
-    connect(worker, &ScanWorker::progressChanged, this, [this, scan] { scanProgressed(scan); }, Qt::QueuedConnection);
-    connect(worker, &QThread::finished, this, [this, scan] { scanFinished(scan); }, Qt::QueuedConnection);
+    connect(
+        worker, &ScanWorker::progressChanged, this, [this, scan] { scanProgressed(scan); },
+        Qt::QueuedConnection);
+    connect(
+        worker, &QThread::finished, this, [this, scan] { scanFinished(scan); }, Qt::QueuedConnection);
     m_worker = worker;
     showStatus(connectingMessage(QString::fromStdString(worker->settings().connection.serverAddress)), false);
     worker->start();
@@ -261,10 +275,11 @@ void TFOPC_UA_Scan_Server::scanFinished(quint64 scan)
         const int leftOut = List_Var.assign(result.variables);
         showStatus(leftOut > 0 ? leftOutMessage(leftOut) : QString(), false);
     } else {
-        showStatus(result.errorText.empty() ? QStringLiteral("The scan failed (status 0x%1)")
-                                                  .arg(result.status, 8, 16, QLatin1Char('0'))
-                                            : QString::fromStdString(result.errorText),
-                   true);
+        showStatus(
+            result.errorText.empty()
+                ? QStringLiteral("The scan failed (status 0x%1)").arg(result.status, 8, 16, QLatin1Char('0'))
+                : QString::fromStdString(result.errorText),
+            true);
     }
     Show_Variables_List();
 }

@@ -24,7 +24,8 @@ QJsonObject member(const QJsonArray &list, const QString &nodeType, const QStrin
 {
     for (const QJsonValue &v : list) {
         const QJsonObject o = v.toObject();
-        if (o.value(QStringLiteral("nodeType")).toString() == nodeType && o.value(QStringLiteral("nodeId")).toString() == nodeId)
+        if (o.value(QStringLiteral("nodeType")).toString() == nodeType &&
+            o.value(QStringLiteral("nodeId")).toString() == nodeId)
             return o;
     }
     return {};
@@ -102,17 +103,53 @@ void tst_ScanJob::jsonMembers_data()
     QTest::addColumn<QString>("displayName");
     QTest::addColumn<QString>("dataType");
     QTest::addColumn<int>("namespaceIndex");
-    QTest::newRow("double") << "String" << "Types.Double" << "Read/Write" << "Double" << "Double" << 1;
-    QTest::newRow("sbyte-is-int8") << "String" << "Types.SByte" << "Read/Write" << "SByte" << "Int8" << 1;
-    QTest::newRow("read-only") << "String" << "Special.ReadOnly" << "Read" << "ReadOnly" << "Double" << 1;
-    QTest::newRow("numeric") << "Numeric" << "4711" << "Read/Write" << "NumericId" << "Double" << 1;
-    QTest::newRow("guid") << "Guid" << "12345678-9ABC-DEF0-0102-030405060708" << "Read/Write" << "GuidId" << "Double" << 1;
-    QTest::newRow("byte-string") << "ByteString" << "opaque-id" << "Read/Write" << "OpaqueId" << "Double" << 1;
-    QTest::newRow("no-type-code") << "String" << "Special.Text" << "Read/Write" << "Text" << "" << 1;
-    QTest::newRow("subtype-of-uint16") << "String" << "Special.Custom" << "Read/Write" << "Custom" << "UInt16" << 1;
+    QTest::newRow("double") << "String"
+                            << "Types.Double"
+                            << "Read/Write"
+                            << "Double"
+                            << "Double" << 1;
+    QTest::newRow("sbyte-is-int8") << "String"
+                                   << "Types.SByte"
+                                   << "Read/Write"
+                                   << "SByte"
+                                   << "Int8" << 1;
+    QTest::newRow("read-only") << "String"
+                               << "Special.ReadOnly"
+                               << "Read"
+                               << "ReadOnly"
+                               << "Double" << 1;
+    QTest::newRow("numeric") << "Numeric"
+                             << "4711"
+                             << "Read/Write"
+                             << "NumericId"
+                             << "Double" << 1;
+    QTest::newRow("guid") << "Guid"
+                          << "12345678-9ABC-DEF0-0102-030405060708"
+                          << "Read/Write"
+                          << "GuidId"
+                          << "Double" << 1;
+    QTest::newRow("byte-string") << "ByteString"
+                                 << "opaque-id"
+                                 << "Read/Write"
+                                 << "OpaqueId"
+                                 << "Double" << 1;
+    QTest::newRow("no-type-code") << "String"
+                                  << "Special.Text"
+                                  << "Read/Write"
+                                  << "Text"
+                                  << "" << 1;
+    QTest::newRow("subtype-of-uint16") << "String"
+                                       << "Special.Custom"
+                                       << "Read/Write"
+                                       << "Custom"
+                                       << "UInt16" << 1;
     QTest::newRow("accented") << "String" << QString::fromUtf8("Special.Température") << "Read/Write"
                               << QString::fromUtf8("Température") << "Double" << 1;
-    QTest::newRow("server-state-namespace-0") << "Numeric" << "2259" << "Read" << "State" << "Int32" << 0;
+    QTest::newRow("server-state-namespace-0") << "Numeric"
+                                              << "2259"
+                                              << "Read"
+                                              << "State"
+                                              << "Int32" << 0;
 }
 
 void tst_ScanJob::jsonMembers()
@@ -152,7 +189,8 @@ void tst_ScanJob::tableListing()
     QCOMPARE(lines.size(), m_anonymous.size() + 1);
     const QString header = lines.first();
     QVERIFY2(header.startsWith(QStringLiteral("Read/Write  Display Name")), qPrintable(header));
-    const QStringList columns{"Display Name", "Node Type", "Node Identifier", "Data Type", "Name Space Index"};
+    const QStringList columns{"Display Name", "Node Type", "Node Identifier", "Data Type",
+                              "Name Space Index"};
     qsizetype previous = 0;
     for (const QString &c : columns) {
         QVERIFY(header.indexOf(c) > previous);
@@ -165,7 +203,8 @@ void tst_ScanJob::tableListing()
             doubleLine = line;
     }
     QVERIFY(!doubleLine.isEmpty());
-    QCOMPARE(doubleLine.indexOf(QStringLiteral("Types.Double")), header.indexOf(QStringLiteral("Node Identifier")));
+    QCOMPARE(doubleLine.indexOf(QStringLiteral("Types.Double")),
+             header.indexOf(QStringLiteral("Node Identifier")));
     QCOMPARE(doubleLine.indexOf(QStringLiteral("String")), header.indexOf(QStringLiteral("Node Type")));
     QCOMPARE(doubleLine.mid(header.indexOf(QStringLiteral("Name Space Index"))), QStringLiteral("1"));
     QVERIFY(doubleLine.startsWith(QStringLiteral("Read/Write  Double ")));
@@ -178,21 +217,22 @@ void tst_ScanJob::securityAndUsers_data()
     QTest::addColumn<QString>("errorPart");
     const QString user = QStringLiteral("operator");
     const QString password = QString::fromUtf8("s3cret-pässword");
-    QTest::newRow("dialog-policy-text") << QStringList{"--mode", "sign-and-encrypt", "--policy", "Basic 256 SHA 256"}
-                                        << 0 << QString();
-    QTest::newRow("short-policy-name-sign") << QStringList{"--mode", "sign", "--policy", "Aes256_Sha256_RsaPss"} << 0
-                                            << QString();
-    QTest::newRow("short-name-any-case") << QStringList{"--mode=sign-and-encrypt", "--policy=basic128rsa15"} << 0
-                                         << QString();
-    QTest::newRow("user-unsecured") << QStringList{"--auth", "user", "--user", user, "--password", password} << 0
-                                    << QString();
+    QTest::newRow("dialog-policy-text")
+        << QStringList{"--mode", "sign-and-encrypt", "--policy", "Basic 256 SHA 256"} << 0 << QString();
+    QTest::newRow("short-policy-name-sign")
+        << QStringList{"--mode", "sign", "--policy", "Aes256_Sha256_RsaPss"} << 0 << QString();
+    QTest::newRow("short-name-any-case")
+        << QStringList{"--mode=sign-and-encrypt", "--policy=basic128rsa15"} << 0 << QString();
+    QTest::newRow("user-unsecured") << QStringList{"--auth", "user", "--user", user, "--password", password}
+                                    << 0 << QString();
     QTest::newRow("user-implied-encrypted")
-        << QStringList{"--user", user, "--password", password, "--mode", "sign-and-encrypt", "--policy",
-                       "Aes128_Sha256_RsaOaep"}
+        << QStringList{"--user",           user,       "--password",           password, "--mode",
+                       "sign-and-encrypt", "--policy", "Aes128_Sha256_RsaOaep"}
         << 0 << QString();
     QTest::newRow("wrong-password") << QStringList{"--user", user, "--password", "guess"} << 2
                                     << QStringLiteral("refused the user");
-    QTest::newRow("mode-none-with-policy") << QStringList{"--policy", "Basic256"} << 2 << QStringLiteral("policy None");
+    QTest::newRow("mode-none-with-policy")
+        << QStringList{"--policy", "Basic256"} << 2 << QStringLiteral("policy None");
 }
 
 void tst_ScanJob::securityAndUsers()
@@ -219,8 +259,10 @@ void tst_ScanJob::securityAndUsers()
 void tst_ScanJob::certificateUser()
 {
     // The client's own certificate, made on the first secured scan, serves as a user certificate too.
-    QCOMPARE(run({m_server.url(), QStringLiteral("--mode"), QStringLiteral("sign"), QStringLiteral("--policy"),
-                  QStringLiteral("Basic256Sha256")}).exitCode, 0);
+    QCOMPARE(run({m_server.url(), QStringLiteral("--mode"), QStringLiteral("sign"),
+                  QStringLiteral("--policy"), QStringLiteral("Basic256Sha256")})
+                 .exitCode,
+             0);
     QFile der(m_home.filePath(QStringLiteral("PKI/own/certs/uaprobe.der")));
     QVERIFY(der.open(QIODevice::ReadOnly));
     QByteArray pem = "-----BEGIN CERTIFICATE-----\n";
@@ -236,9 +278,10 @@ void tst_ScanJob::certificateUser()
     cert.close();
     const QString keyPath = m_home.filePath(QStringLiteral("PKI/own/private/uaprobe.pem"));
 
-    Run r = run({m_server.url(), QStringLiteral("--json"), QStringLiteral("--auth"), QStringLiteral("certificate"),
-                 QStringLiteral("--cert"), certPath, QStringLiteral("--key"), keyPath, QStringLiteral("--mode"),
-                 QStringLiteral("sign"), QStringLiteral("--policy"), QStringLiteral("Basic256Sha256")});
+    Run r = run({m_server.url(), QStringLiteral("--json"), QStringLiteral("--auth"),
+                 QStringLiteral("certificate"), QStringLiteral("--cert"), certPath, QStringLiteral("--key"),
+                 keyPath, QStringLiteral("--mode"), QStringLiteral("sign"), QStringLiteral("--policy"),
+                 QStringLiteral("Basic256Sha256")});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), m_anonymous.size());
 
@@ -260,14 +303,19 @@ void tst_ScanJob::failures_data()
     QTest::newRow("no-url") << QStringList{"--json"} << "usage: cfg4416 scan URL";
     QTest::newRow("two-urls") << QStringList{"opc.tcp://a:1", "opc.tcp://b:2"} << "usage: cfg4416 scan URL";
     QTest::newRow("unknown-option") << QStringList{"opc.tcp://a:1", "--verbose"} << "usage: cfg4416 scan URL";
-    QTest::newRow("policy-without-value") << QStringList{"opc.tcp://a:1", "--policy"} << "usage: cfg4416 scan URL";
-    QTest::newRow("unknown-mode") << QStringList{"opc.tcp://a:1", "--mode", "encrypt"} << "scan: unknown --mode";
+    QTest::newRow("policy-without-value")
+        << QStringList{"opc.tcp://a:1", "--policy"} << "usage: cfg4416 scan URL";
+    QTest::newRow("unknown-mode") << QStringList{"opc.tcp://a:1", "--mode", "encrypt"}
+                                  << "scan: unknown --mode";
     QTest::newRow("unknown-policy") << QStringList{"opc.tcp://a:1", "--policy", "Basic256Sha512"}
                                     << "scan: unknown --policy";
-    QTest::newRow("unknown-auth") << QStringList{"opc.tcp://a:1", "--auth", "kerberos"} << "scan: unknown --auth";
-    QTest::newRow("user-without-name") << QStringList{"opc.tcp://a:1", "--auth", "user"} << "scan: --auth user needs";
-    QTest::newRow("certificate-without-key") << QStringList{"opc.tcp://a:1", "--auth", "certificate", "--cert", "c.pem"}
-                                             << "scan: --auth certificate needs";
+    QTest::newRow("unknown-auth") << QStringList{"opc.tcp://a:1", "--auth", "kerberos"}
+                                  << "scan: unknown --auth";
+    QTest::newRow("user-without-name")
+        << QStringList{"opc.tcp://a:1", "--auth", "user"} << "scan: --auth user needs";
+    QTest::newRow("certificate-without-key")
+        << QStringList{"opc.tcp://a:1", "--auth", "certificate", "--cert", "c.pem"}
+        << "scan: --auth certificate needs";
     QTest::newRow("user-and-certificate") << QStringList{"opc.tcp://a:1", "--user", "u", "--cert", "c.pem"}
                                           << "scan: both a user and a certificate";
 }

@@ -122,13 +122,20 @@ void tst_ScanList::identifiers_data()
     QTest::addColumn<QByteArray>("text"); // 8-bit identifier text
     QTest::addColumn<QString>("nodeType");
     QTest::addColumn<QString>("nodeId");
-    QTest::newRow("numeric-largest") << 0 << QByteArray() << "Numeric" << "4294967295";
-    QTest::newRow("string-8-bit") << 3 << QByteArray("Temp\xe9rature \x80") << "String" << QString::fromUtf8("Température €");
-    QTest::newRow("guid") << 4 << QByteArray() << "Guid" << "12345678-9ABC-DEF0-0102-030405060708";
-    QTest::newRow("byte-string-as-text") << 5 << QByteArray("opaque-id") << "ByteString" << "opaque-id";
-    QTest::newRow("kind-1-has-no-text") << 1 << QByteArray() << "" << "";
-    QTest::newRow("kind-2-has-no-text") << 2 << QByteArray() << "" << "";
-    QTest::newRow("kind-9") << 9 << QByteArray() << "" << "";
+    QTest::newRow("numeric-largest") << 0 << QByteArray() << "Numeric"
+                                     << "4294967295";
+    QTest::newRow("string-8-bit") << 3 << QByteArray("Temp\xe9rature \x80") << "String"
+                                  << QString::fromUtf8("Température €");
+    QTest::newRow("guid") << 4 << QByteArray() << "Guid"
+                          << "12345678-9ABC-DEF0-0102-030405060708";
+    QTest::newRow("byte-string-as-text") << 5 << QByteArray("opaque-id") << "ByteString"
+                                         << "opaque-id";
+    QTest::newRow("kind-1-has-no-text") << 1 << QByteArray() << ""
+                                        << "";
+    QTest::newRow("kind-2-has-no-text") << 2 << QByteArray() << ""
+                                        << "";
+    QTest::newRow("kind-9") << 9 << QByteArray() << ""
+                            << "";
 }
 
 void tst_ScanList::identifiers()
@@ -186,7 +193,8 @@ void tst_ScanList::dataTypes()
 
 void tst_ScanList::variableFromRecord()
 {
-    QByteArray name("Pression \xb0" "C");
+    QByteArray name("Pression \xb0"
+                    "C");
     QByteArray id("Line1.P");
     opcua_structure r = record(3);
     r.displayName = name.data();
@@ -230,9 +238,9 @@ void tst_ScanList::recordsOfAScan()
     const std::vector<ScannedVariable> scanned = {
         variable(NodeId::numericId(4711, 1), "Numeric", 10, 1),
         variable(NodeId::stringId("Special.Temp\xc3\xa9rature", 1), "Temp\xc3\xa9rature", -1, 3),
-        variable(NodeId::stringId("Special.\xce\x94", 1), "Delta"),          // not in the code page: left out
-        variable(byteStringId(std::string("a\0b", 3), 1), "Zero byte"),      // cannot be a text: left out
-        variable(byteStringId("opaque", 3), "Opaque \xce\x94", 0, 2),        // the name takes a "?"
+        variable(NodeId::stringId("Special.\xce\x94", 1), "Delta"),     // not in the code page: left out
+        variable(byteStringId(std::string("a\0b", 3), 1), "Zero byte"), // cannot be a text: left out
+        variable(byteStringId("opaque", 3), "Opaque \xce\x94", 0, 2),   // the name takes a "?"
         variable(guid, std::string("Cut\0off", 7), 13, 0),
     };
     ScanRecordList list;
@@ -246,8 +254,8 @@ void tst_ScanList::recordsOfAScan()
         ids << row.nodeType + u':' + row.nodeId;
         names << row.displayName;
     }
-    QCOMPARE(ids, QStringList({"Numeric:4711", QString::fromUtf8("String:Special.Température"), "ByteString:opaque",
-                               "Guid:A1B2C3D4-0000-0000-0908-070605040302"}));
+    QCOMPARE(ids, QStringList({"Numeric:4711", QString::fromUtf8("String:Special.Température"),
+                               "ByteString:opaque", "Guid:A1B2C3D4-0000-0000-0908-070605040302"}));
     QCOMPARE(names, QStringList({"Numeric", QString::fromUtf8("Température"), "Opaque ?", "Cut"}));
     QCOMPARE(QByteArray(list.at(1).stringname), QByteArray("Special.Temp\xe9rature"));
     QCOMPARE(list.at(1).stringLength, quint32(19));
@@ -340,11 +348,19 @@ void tst_ScanList::connectionCodes_data()
     QTest::addColumn<int>("authCode");
     QTest::addColumn<int>("modeCode");
     QTest::addColumn<int>("policyCode");
-    QTest::newRow("anonymous-none") << "Anonymous" << "None" << "None" << 0 << 0 << 0;
-    QTest::newRow("certificate-encrypt-pss") << "Certificate" << "Sign and Encrypt" << "AES 256 SHA 256 RSA PSS" << 2 << 2 << 5;
-    QTest::newRow("rsa15-oaep") << "Anonymous" << "Sign" << "Basic 128 RSA 15" << 0 << 1 << 1;
+    QTest::newRow("anonymous-none") << "Anonymous"
+                                    << "None"
+                                    << "None" << 0 << 0 << 0;
+    QTest::newRow("certificate-encrypt-pss") << "Certificate"
+                                             << "Sign and Encrypt"
+                                             << "AES 256 SHA 256 RSA PSS" << 2 << 2 << 5;
+    QTest::newRow("rsa15-oaep") << "Anonymous"
+                                << "Sign"
+                                << "Basic 128 RSA 15" << 0 << 1 << 1;
     // Texts outside the lists give each list's last code.
-    QTest::newRow("unknown-texts") << "anonymous" << "" << "Basic256Sha256" << 2 << 2 << 5;
+    QTest::newRow("unknown-texts") << "anonymous"
+                                   << ""
+                                   << "Basic256Sha256" << 2 << 2 << 5;
 }
 
 void tst_ScanList::connectionCodes()
@@ -458,8 +474,9 @@ void tst_ScanList::workerCancelledOnDestruction()
 
 void tst_ScanList::workerReportsAThrownError()
 {
-    ScanWorker worker({}, [](const uaprobe::ScanSettings &, const uaprobe::ProgressCallback &,
-                             const std::atomic<bool> *) -> uaprobe::ScanResult { throw std::bad_alloc(); });
+    ScanWorker worker({},
+                      [](const uaprobe::ScanSettings &, const uaprobe::ProgressCallback &,
+                         const std::atomic<bool> *) -> uaprobe::ScanResult { throw std::bad_alloc(); });
     worker.start();
     QVERIFY(worker.wait(5000));
     const uaprobe::ScanResult r = worker.takeResult();

@@ -22,11 +22,18 @@
 
 namespace {
 
-QLabel *waitingLabel(QDialog &d) { return d.findChild<QLabel *>(QStringLiteral("L_Waiting")); }
+QLabel *waitingLabel(QDialog &d)
+{
+    return d.findChild<QLabel *>(QStringLiteral("L_Waiting"));
+}
 
-TFOPC_UA_Scan_Server &scanDialog(QDialog &d) { return static_cast<TFOPC_UA_Scan_Server &>(d); }
+TFOPC_UA_Scan_Server &scanDialog(QDialog &d)
+{
+    return static_cast<TFOPC_UA_Scan_Server &>(d);
+}
 
-#define WAIT_FOR_SCAN_END(d) QTRY_VERIFY_WITH_TIMEOUT(!(d).isScanning() && !waitingLabel(d)->isVisible(), 60000)
+#define WAIT_FOR_SCAN_END(d)                                                                                 \
+    QTRY_VERIFY_WITH_TIMEOUT(!(d).isScanning() && !waitingLabel(d)->isVisible(), 60000)
 
 // The grid row that shows this node identifier, or -1.
 int rowOf(const ScanGridModel *m, const QString &nodeId)
@@ -151,13 +158,14 @@ void tst_ScanLive::fromTheEditorToItsLists()
             const int guid = rowOf(m, QStringLiteral("12345678-9ABC-DEF0-0102-030405060708"));
             const int text = rowOf(m, QStringLiteral("Special.Text"));
             QVERIFY(dbl >= 0 && readOnly >= 0 && guid >= 0 && text >= 0);
-            QCOMPARE(m->rowTexts(dbl), QStringList({"Y", "Y", "Double", "String", "Types.Double", "Double", "1",
-                                                    "Read/Write"}));
+            QCOMPARE(m->rowTexts(dbl), QStringList({"Y", "Y", "Double", "String", "Types.Double", "Double",
+                                                    "1", "Read/Write"}));
             QCOMPARE(m->rowTexts(readOnly).mid(0, 2), QStringList({"Y", "N"}));
             QCOMPARE(m->text(readOnly, ScanColumn::Access), QStringLiteral("Read"));
             QCOMPARE(m->text(guid, ScanColumn::NodeType), QStringLiteral("Guid"));
             QCOMPARE(m->text(text, ScanColumn::DataType), QString()); // LocalizedText has no code
-            QCOMPARE(m->text(rowOf(m, QStringLiteral("4711")), ScanColumn::DisplayName), QStringLiteral("NumericId"));
+            QCOMPARE(m->text(rowOf(m, QStringLiteral("4711")), ScanColumn::DisplayName),
+                     QStringLiteral("NumericId"));
             d.grid()->scrollTo(m->index(dbl, 0), QAbstractItemView::PositionAtTop);
             saveShot(d, QStringLiteral("scan_results.png"));
 
@@ -275,10 +283,13 @@ void tst_ScanLive::progressWhileBrowsing()
     // Our client, slowed down after each request so that the browse can be watched.
     m_dialog->setScanFunction([](const uaprobe::ScanSettings &s, const uaprobe::ProgressCallback &progress,
                                  const std::atomic<bool> *cancel) {
-        return uaprobe::Scanner().scan(s, [&](const uaprobe::ScanProgress &p) {
-            progress(p);
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        }, cancel);
+        return uaprobe::Scanner().scan(
+            s,
+            [&](const uaprobe::ScanProgress &p) {
+                progress(p);
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            },
+            cancel);
     });
     TOPC_UA_Server server = serverAt(m_server.url());
     m_modals->then([&](QDialog &dlg) {
@@ -292,7 +303,8 @@ void tst_ScanLive::progressWhileBrowsing()
         WAIT_FOR_SCAN_END(d);
         // The variable whose identifier holds a Greek letter cannot be listed, and the window says so.
         QCOMPARE(d.progressText(),
-                 QStringLiteral("1 variable(s) not listed: their identifiers cannot be written in the 8-bit code page"));
+                 QStringLiteral(
+                     "1 variable(s) not listed: their identifiers cannot be written in the 8-bit code page"));
         QVERIFY(d.gridModel()->dataRowCount() > 300);
         clickButton(d, "Btn_Cancel");
     });

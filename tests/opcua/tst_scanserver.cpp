@@ -82,12 +82,19 @@ QStringList names(const QList<TOPC_UA_Variable> &list)
     return n;
 }
 
-QLabel *waitingLabel(QDialog &d) { return d.findChild<QLabel *>(QStringLiteral("L_Waiting")); }
+QLabel *waitingLabel(QDialog &d)
+{
+    return d.findChild<QLabel *>(QStringLiteral("L_Waiting"));
+}
 
-TFOPC_UA_Scan_Server &scanDialog(QDialog &d) { return static_cast<TFOPC_UA_Scan_Server &>(d); }
+TFOPC_UA_Scan_Server &scanDialog(QDialog &d)
+{
+    return static_cast<TFOPC_UA_Scan_Server &>(d);
+}
 
 // Waits in the open dialog until the browse is over.
-#define WAIT_FOR_SCAN_END(d) QTRY_VERIFY_WITH_TIMEOUT(!(d).isScanning() && !waitingLabel(d)->isVisible(), 10000)
+#define WAIT_FOR_SCAN_END(d)                                                                                 \
+    QTRY_VERIFY_WITH_TIMEOUT(!(d).isScanning() && !waitingLabel(d)->isVisible(), 10000)
 
 QStringList column(const ScanGridModel *m, int c)
 {
@@ -124,7 +131,10 @@ private:
     TFOPC_UA_Scan_Server *m_dialog = nullptr;
 };
 
-void tst_ScanServer::initTestCase() { Text_Table().Load_English_Texts(); }
+void tst_ScanServer::initTestCase()
+{
+    Text_Table().Load_English_Texts();
+}
 
 void tst_ScanServer::init()
 {
@@ -145,13 +155,14 @@ void tst_ScanServer::layoutAndTexts()
     TFOPC_UA_Scan_Server &d = *m_dialog;
     QCOMPARE(d.size(), QSize(1035, 337));
     QCOMPARE(d.windowTitle(), QStringLiteral("Scan Server OPC UA"));
-    QCOMPARE(d.findChild<QLabel *>(QStringLiteral("L_SW_Desc"))->text(), QStringLiteral("Scan Server OPC UA"));
+    QCOMPARE(d.findChild<QLabel *>(QStringLiteral("L_SW_Desc"))->text(),
+             QStringLiteral("Scan Server OPC UA"));
     QCOMPARE(waitingLabel(d)->text(), QStringLiteral("WAITING FOR SCAN..."));
     QStringList headers;
     for (int c = 0; c < ScanColumn::Count; ++c)
         headers << d.gridModel()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headers, QStringList({"N", "Read", "Write", "Display Name", "Node Type", "Node Identifier", "Data Type",
-                                   "Name Space Index", "Read/Write"}));
+    QCOMPARE(headers, QStringList({"N", "Read", "Write", "Display Name", "Node Type", "Node Identifier",
+                                   "Data Type", "Name Space Index", "Read/Write"}));
     const struct
     {
         const char *name;
@@ -191,8 +202,9 @@ void tst_ScanServer::rowsFromTheScan()
     guid.displayName = "ByGuid";
     guid.dataType = 13;
     guid.accessLevel = 4;
-    m_dialog->setScanFunction(returning({variable("Level0", 0, 0), variable("Level1", 5, 1), variable("Level2", 14, 2),
-                                         variable("Level3", 10, 3), guid, variable("NoType", -1, 3)}));
+    m_dialog->setScanFunction(
+        returning({variable("Level0", 0, 0), variable("Level1", 5, 1), variable("Level2", 14, 2),
+                   variable("Level3", 10, 3), guid, variable("NoType", -1, 3)}));
     TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
@@ -206,9 +218,11 @@ void tst_ScanServer::rowsFromTheScan()
         QCOMPARE(column(m, ScanColumn::Write), QStringList({"Y", "N", "Y", "Y", "N", "Y"}));
         QCOMPARE(column(m, ScanColumn::Access),
                  QStringList({"Read/Write", "Read", "Write", "Read/Write", "Read/Write", "Read/Write"}));
-        QCOMPARE(column(m, ScanColumn::DataType), QStringList({"Boolean", "Int32", "ByteString", "Double", "Guid", ""}));
-        QCOMPARE(m->rowTexts(4), QStringList({"N", "N", "ByGuid", "Guid", "12345678-0000-0000-0000-000000000000",
-                                              "Guid", "3", "Read/Write"}));
+        QCOMPARE(column(m, ScanColumn::DataType),
+                 QStringList({"Boolean", "Int32", "ByteString", "Double", "Guid", ""}));
+        QCOMPARE(m->rowTexts(4),
+                 QStringList({"N", "N", "ByGuid", "Guid", "12345678-0000-0000-0000-000000000000", "Guid", "3",
+                              "Read/Write"}));
         QCOMPARE(m->rowTexts(0).mid(2, 4), QStringList({"Level0", "String", "Level0", "Boolean"}));
         // Only the ticks can be changed.
         QVERIFY(m->flags(m->index(0, ScanColumn::Read)) & Qt::ItemIsUserCheckable);
@@ -238,7 +252,8 @@ void tst_ScanServer::selectAndClearAll()
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
         WAIT_FOR_SCAN_END(d);
-        for (const char *b : {"Btn_SelectAllRead", "Btn_SelectAllWrite", "Btn_ClearAllRead", "Btn_ClearAllWrite"})
+        for (const char *b :
+             {"Btn_SelectAllRead", "Btn_SelectAllWrite", "Btn_ClearAllRead", "Btn_ClearAllWrite"})
             clickButton(d, b);
         QCOMPARE(d.gridModel()->dataRowCount(), 1);
         QCOMPARE(d.gridModel()->rowTexts(0), QStringList(8, QString()));
@@ -285,22 +300,22 @@ void tst_ScanServer::appendQuestions_data()
     QTest::newRow("empty-lists-take-the-ticks-without-asking")
         << QStringList() << QStringList() << false << QList<int>() << QStringList() << QStringList({"A", "B"})
         << QStringList({"A", "C"});
-    QTest::newRow("yes-appends") << QStringList({"r"}) << QStringList({"w"}) << false << QList<int>({yes, yes})
-                                 << QStringList({askRead, askWrite}) << QStringList({"r", "A", "B"})
-                                 << QStringList({"w", "A", "C"});
+    QTest::newRow("yes-appends") << QStringList({"r"}) << QStringList({"w"}) << false
+                                 << QList<int>({yes, yes}) << QStringList({askRead, askWrite})
+                                 << QStringList({"r", "A", "B"}) << QStringList({"w", "A", "C"});
     QTest::newRow("no-replaces") << QStringList({"r"}) << QStringList({"w"}) << false << QList<int>({no, no})
                                  << QStringList({askRead, askWrite}) << QStringList({"A", "B"})
                                  << QStringList({"A", "C"});
     QTest::newRow("cancel-keeps-read-write-still-handled")
         << QStringList({"r1", "r2"}) << QStringList({"w"}) << false << QList<int>({cancel, yes})
         << QStringList({askRead, askWrite}) << QStringList({"r1", "r2"}) << QStringList({"w", "A", "C"});
-    QTest::newRow("only-read-list-filled") << QStringList({"r"}) << QStringList() << false << QList<int>({no})
-                                           << QStringList({askRead}) << QStringList({"A", "B"})
-                                           << QStringList({"A", "C"});
+    QTest::newRow("only-read-list-filled")
+        << QStringList({"r"}) << QStringList() << false << QList<int>({no}) << QStringList({askRead})
+        << QStringList({"A", "B"}) << QStringList({"A", "C"});
     // Nothing ticked for the read list: no question, so a No cannot empty it.
-    QTest::newRow("nothing-ticked-asks-nothing") << QStringList({"r"}) << QStringList({"w"}) << true
-                                                 << QList<int>({no}) << QStringList({askWrite}) << QStringList({"r"})
-                                                 << QStringList({"A", "C"});
+    QTest::newRow("nothing-ticked-asks-nothing")
+        << QStringList({"r"}) << QStringList({"w"}) << true << QList<int>({no}) << QStringList({askWrite})
+        << QStringList({"r"}) << QStringList({"A", "C"});
 }
 
 void tst_ScanServer::appendQuestions()
@@ -373,13 +388,13 @@ void tst_ScanServer::listLimit()
 void tst_ScanServer::failedScanShowsItsError()
 {
     const std::string reason = "Cannot connect to 127.0.0.1:1: Connection refused";
-    m_dialog->setScanFunction([&](const uaprobe::ScanSettings &, const uaprobe::ProgressCallback &,
-                                  const std::atomic<bool> *) {
-        ScanResult r;
-        r.status = uaprobe::Status::BadCommunicationError;
-        r.errorText = reason;
-        return r;
-    });
+    m_dialog->setScanFunction(
+        [&](const uaprobe::ScanSettings &, const uaprobe::ProgressCallback &, const std::atomic<bool> *) {
+            ScanResult r;
+            r.status = uaprobe::Status::BadCommunicationError;
+            r.errorText = reason;
+            return r;
+        });
     TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://127.0.0.1:1"));
     server.Var_List_R = named({"r"});
     m_modals->then([&](QDialog &dlg) {
