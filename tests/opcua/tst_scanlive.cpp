@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <thread>
@@ -94,6 +95,7 @@ private slots:
     void unreachablePort();
     void closingWhileTheServerKeepsSilent();
     void progressWhileBrowsing();
+    void inItsOwnEventLoop();
 
 private:
     NodeServer m_server;
@@ -309,6 +311,38 @@ void tst_ScanLive::progressWhileBrowsing()
         clickButton(d, "Btn_Cancel");
     });
     QVERIFY(!m_dialog->Scan_Server(server));
+}
+
+void tst_ScanLive::inItsOwnEventLoop()
+{
+    // The dialog as the program opens it: exec() with its own event loop, the browse's results
+    // arriving there.
+    delete m_modals;
+    m_modals = nullptr;
+    TOPC_UA_Server server = serverAt(m_server.url());
+    int polls = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        ++polls;
+        TFOPC_UA_Scan_Server &d = *m_dialog;
+        if (polls > 1500) {
+            d.reject(); // 30 s: give up, the checks below then fail
+            return;
+        }
+        const int row = rowOf(d.gridModel(), QStringLiteral("Types.Int16"));
+        if (!d.isVisible() || d.isScanning() || row < 0)
+            return;
+        d.Btn_ClearAllReadClick(ScanColumn::Read);
+        d.Btn_ClearAllReadClick(ScanColumn::Write);
+        d.gridModel()->setData(d.gridModel()->index(row, ScanColumn::Write), Qt::Checked, Qt::CheckStateRole);
+        clickButton(d, "Btn_OK");
+    });
+    poll.start();
+    QVERIFY(m_dialog->Scan_Server(server));
+    QVERIFY(server.Var_List_R.isEmpty());
+    QCOMPARE(names(server.Var_List_W), QStringList({"Int16"}));
+    QCOMPARE(server.Var_List_W[0].VarType(), QStringLiteral("Int16"));
 }
 
 QTEST_MAIN(tst_ScanLive)
