@@ -9,6 +9,7 @@
 #include "tfnew_project.h"
 #include "tfopc_ua_add_server.h"
 #include "tfopc_ua_client_access.h"
+#include "tfopc_ua_scan_server.h"
 #include "tfopenconf.h"
 #include "tfpargen.h"
 #include "tfprofinetfilename.h"
@@ -34,11 +35,13 @@ WindowSet &WindowSet::create()
     w.softOptions = new TFSoftOptions(w.main);
     w.opcUaClientAccess = new TFOPC_UA_Client_Access(w.main);
     w.opcUaAddServer = new TFOPC_UA_Add_Server(w.main);
+    w.opcUaScanServer = new TFOPC_UA_Scan_Server(w.main);
     w.boot = new TFBoot(w.main);
     w.profinetFileName = new TFProfinetFileName(w.main);
 
     w.main->setConfigurationDialogs(w.newProject, w.openConf);
     w.opcUaClientAccess->setAddServerDialog(w.opcUaAddServer);
+    w.opcUaClientAccess->setScanAction([&w](TOPC_UA_Server &server) { return w.opcUaScanServer->Scan_Server(server); });
     w.main->setStepAction(QStringLiteral("Btn_OPC_UA_Client_Access"), [&w] { return execModal(*w.opcUaClientAccess); });
     w.main->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.softOptions->setChangeLanguageAction([&w] { w.Change_Language(); });
@@ -69,5 +72,6 @@ void WindowSet::Change_Language()
     parGen->Set_Lang();
     opcUaClientAccess->Set_Lang();
     opcUaAddServer->Set_Lang();
+    opcUaScanServer->Set_Lang();
     profinetFileName->Set_Lang();
 }

@@ -10,6 +10,7 @@ class TFBoot;
 class TFProfinetFileName;
 class TFOPC_UA_Client_Access;
 class TFOPC_UA_Add_Server;
+class TFOPC_UA_Scan_Server;
 
 // Every window of the program, created once at start in a fixed order (the main window first, since
 // its creation fills the text table the others read) and kept for the whole run.
@@ -25,6 +26,7 @@ struct WindowSet
     TFProfinetFileName *profinetFileName = nullptr;
     TFOPC_UA_Client_Access *opcUaClientAccess = nullptr;
     TFOPC_UA_Add_Server *opcUaAddServer = nullptr;
+    TFOPC_UA_Scan_Server *opcUaScanServer = nullptr;
 
     // Creates the windows and connects the main window's steps to them.
     static WindowSet &create();

@@ -5,6 +5,8 @@
 // The image jobs (buildjob.cpp, dumpjob.cpp).
 int runBuildJob(const QStringList &arguments);
 int runDumpJob(const QStringList &arguments);
+// The OPC UA browse (scanjob.cpp).
+int runScanJob(const QStringList &arguments);
 
 namespace {
 
@@ -14,6 +16,9 @@ const CliJob kJobs[] = {
     {"dump", "FILE [--json]", runDumpJob},
     {"gsdml", "CONFIG [--user PART] [--out DIR]", runGsdmlJob},
     {"language", "FILE.lng [--json]", runLanguageJob},
+    {"scan", "URL [--auth anonymous|user|certificate] [--user U] [--password P] [--cert FILE] [--key FILE] "
+             "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]",
+     runScanJob},
     {"update", "CONFIG --ip A.B.C.D [--option both|firmware|configuration] [--no-read-back]", runUpdateJob},
 };
 

@@ -1,0 +1,92 @@
+#include "scanlist.h"
+
+#include "ansicodec.h"
+#include "conversions.h"
+#include "nodeidtext.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+QString textOf(const char *p)
+{
+    return p ? fromAnsi(p) : QString();
+}
+
+NodeIdParts nodeIdParts(const opcua_structure &r)
+{
+    NodeIdParts parts;
+    parts.identifierType = r.identifierType;
+    parts.numeric = r.numeric;
+    parts.stringname = r.stringname;
+    parts.guid.data1 = r.guide1;
+    parts.guid.data2 = r.guide2;
+    parts.guid.data3 = r.guide3;
+    std::memcpy(parts.guid.data4.data(), r.guide4, sizeof r.guide4);
+    parts.byteString = r.byteString;
+    return parts;
+}
+
+} // namespace
+
+void scanTicks(quint8 accessLevel, bool &read, bool &write)
+{
+    if (accessLevel == 0) {
+        read = write = true;
+        return;
+    }
+    read = accessLevel & 0x01;
+    write = accessLevel & 0x02;
+}
+
+QString scanAccessText(quint8 accessLevel)
+{
+    switch (accessLevel) {
+    case 1:
+        return QStringLiteral("Read");
+    case 2:
+        return QStringLiteral("Write");
+    default:
+        return QStringLiteral("Read/Write");
+    }
+}
+
+ScanRow scanRow(const opcua_structure &record)
+{
+    ScanRow row;
+    scanTicks(record.accessLevel, row.read, row.write);
+    row.displayName = textOf(record.displayName);
+    row.nodeType = NodeType_To_Str(record.identifierType);
+    row.nodeId = nodeIdText(nodeIdParts(record));
+    row.dataType = DataType_To_Str(record.dataType);
+    row.nameSpaceIndex = QString::number(record.nameSpaceIndex);
+    row.access = scanAccessText(record.accessLevel);
+    return row;
+}
+
+TOPC_UA_Variable scannedVariable(const opcua_structure &record)
+{
+    TOPC_UA_Variable v;
+    v.Enable = true;
+    v.DispalyName = textOf(record.displayName);
+    v.nameSpaceIndex = record.nameSpaceIndex;
+    v.identifierType = record.identifierType;
+    v.numeric = record.numeric;
+    v.stringname = textOf(record.stringname);
+    v.guide1 = record.guide1;
+    v.guide2 = record.guide2;
+    v.guide3 = record.guide3;
+    std::memcpy(v.guide4.data(), record.guide4, sizeof record.guide4);
+    v.byteString = textOf(record.byteString);
+    v.dataType = record.dataType;
+    return v;
+}
+
+int appendWithinLimit(QList<TOPC_UA_Variable> &list, const QList<TOPC_UA_Variable> &added, int limit)
+{
+    const qsizetype room = std::max<qsizetype>(0, limit - list.size());
+    const qsizetype taken = std::min(room, added.size());
+    list.append(added.mid(0, taken));
+    return int(added.size() - taken);
+}

@@ -1,0 +1,334 @@
+// `cfg4416 scan` as an engineer runs it: the real executable against a node-opcua server on
+// 127.0.0.1, its JSON and table listings, the security and user options, and its failures.
+#include "nodeserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+QJsonObject member(const QJsonArray &list, const QString &nodeType, const QString &nodeId)
+{
+    for (const QJsonValue &v : list) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("nodeType")).toString() == nodeType &&
+            o.value(QStringLiteral("nodeId")).toString() == nodeId)
+            return o;
+    }
+    return {};
+}
+
+int indexOf(const QJsonArray &list, const QString &nodeId)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).toObject().value(QStringLiteral("nodeId")).toString() == nodeId)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class tst_ScanJob : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void jsonMembers_data();
+    void jsonMembers();
+    void jsonKeepsBrowseOrder();
+    void tableListing();
+    void securityAndUsers_data();
+    void securityAndUsers();
+    void certificateUser();
+    void failures_data();
+    void failures();
+
+private:
+    Run run(QStringList arguments);
+
+    NodeServer m_server;
+    QTemporaryDir m_home;
+    QJsonArray m_anonymous; // the listing without security, read once
+};
+
+Run tst_ScanJob::run(QStringList arguments)
+{
+    QProcess p;
+    arguments.prepend(QStringLiteral("scan"));
+    arguments.prepend(m_home.path());
+    arguments.prepend(QStringLiteral("--home"));
+    p.start(qEnvironmentVariable("CFG4416_BIN"), arguments);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+void tst_ScanJob::initTestCase()
+{
+    qunsetenv("CFG4416_HOME");
+    QVERIFY2(m_server.start({}), qPrintable(m_server.error()));
+    QVERIFY2(m_server.waitReady(), qPrintable(m_server.error()));
+    const Run r = run({m_server.url(), QStringLiteral("--json")});
+    QCOMPARE(r.exitCode, 0);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    QVERIFY(doc.isArray());
+    m_anonymous = doc.array();
+    QVERIFY(m_anonymous.size() > 50);
+    // The one variable that cannot be listed is named on standard error.
+    QVERIFY2(r.err.contains(QStringLiteral("1 variable(s) not listed")), qPrintable(r.err));
+}
+
+void tst_ScanJob::jsonMembers_data()
+{
+    QTest::addColumn<QString>("nodeType");
+    QTest::addColumn<QString>("nodeId");
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<QString>("dataType");
+    QTest::addColumn<int>("namespaceIndex");
+    QTest::newRow("double") << "String"
+                            << "Types.Double"
+                            << "Read/Write"
+                            << "Double"
+                            << "Double" << 1;
+    QTest::newRow("sbyte-is-int8") << "String"
+                                   << "Types.SByte"
+                                   << "Read/Write"
+                                   << "SByte"
+                                   << "Int8" << 1;
+    QTest::newRow("read-only") << "String"
+                               << "Special.ReadOnly"
+                               << "Read"
+                               << "ReadOnly"
+                               << "Double" << 1;
+    QTest::newRow("numeric") << "Numeric"
+                             << "4711"
+                             << "Read/Write"
+                             << "NumericId"
+                             << "Double" << 1;
+    QTest::newRow("guid") << "Guid"
+                          << "12345678-9ABC-DEF0-0102-030405060708"
+                          << "Read/Write"
+                          << "GuidId"
+                          << "Double" << 1;
+    QTest::newRow("byte-string") << "ByteString"
+                                 << "opaque-id"
+                                 << "Read/Write"
+                                 << "OpaqueId"
+                                 << "Double" << 1;
+    QTest::newRow("no-type-code") << "String"
+                                  << "Special.Text"
+                                  << "Read/Write"
+                                  << "Text"
+                                  << "" << 1;
+    QTest::newRow("subtype-of-uint16") << "String"
+                                       << "Special.Custom"
+                                       << "Read/Write"
+                                       << "Custom"
+                                       << "UInt16" << 1;
+    QTest::newRow("accented") << "String" << QString::fromUtf8("Special.Température") << "Read/Write"
+                              << QString::fromUtf8("Température") << "Double" << 1;
+    QTest::newRow("server-state-namespace-0") << "Numeric"
+                                              << "2259"
+                                              << "Read"
+                                              << "State"
+                                              << "Int32" << 0;
+}
+
+void tst_ScanJob::jsonMembers()
+{
+    QFETCH(QString, nodeType);
+    QFETCH(QString, nodeId);
+    QFETCH(QString, access);
+    QFETCH(QString, displayName);
+    QFETCH(QString, dataType);
+    QFETCH(int, namespaceIndex);
+    const QJsonObject o = member(m_anonymous, nodeType, nodeId);
+    QVERIFY2(!o.isEmpty(), qPrintable(nodeId));
+    QCOMPARE(o.size(), 6);
+    QCOMPARE(o.value(QStringLiteral("access")).toString(), access);
+    QCOMPARE(o.value(QStringLiteral("displayName")).toString(), displayName);
+    QCOMPARE(o.value(QStringLiteral("dataType")).toString(), dataType);
+    QVERIFY(o.value(QStringLiteral("namespaceIndex")).isDouble());
+    QCOMPARE(o.value(QStringLiteral("namespaceIndex")).toInt(), namespaceIndex);
+}
+
+void tst_ScanJob::jsonKeepsBrowseOrder()
+{
+    const char *types[] = {"Boolean", "SByte", "Byte",   "Int16",  "UInt16",   "Int32", "UInt32",    "Int64",
+                           "UInt64",  "Float", "Double", "String", "DateTime", "Guid",  "ByteString"};
+    const int first = indexOf(m_anonymous, QStringLiteral("Types.Boolean"));
+    QVERIFY(first >= 0);
+    for (int i = 0; i < 15; ++i)
+        QCOMPARE(indexOf(m_anonymous, QStringLiteral("Types.") + QLatin1String(types[i])), first + i);
+    QCOMPARE(indexOf(m_anonymous, QString::fromUtf8("Special.Δ")), -1);
+}
+
+void tst_ScanJob::tableListing()
+{
+    const Run r = run({m_server.url()});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), m_anonymous.size() + 1);
+    const QString header = lines.first();
+    QVERIFY2(header.startsWith(QStringLiteral("Read/Write  Display Name")), qPrintable(header));
+    const QStringList columns{"Display Name", "Node Type", "Node Identifier", "Data Type",
+                              "Name Space Index"};
+    qsizetype previous = 0;
+    for (const QString &c : columns) {
+        QVERIFY(header.indexOf(c) > previous);
+        previous = header.indexOf(c);
+    }
+    // Every column starts where its header does.
+    QString doubleLine;
+    for (const QString &line : lines) {
+        if (line.contains(QStringLiteral(" Types.Double ")))
+            doubleLine = line;
+    }
+    QVERIFY(!doubleLine.isEmpty());
+    QCOMPARE(doubleLine.indexOf(QStringLiteral("Types.Double")),
+             header.indexOf(QStringLiteral("Node Identifier")));
+    QCOMPARE(doubleLine.indexOf(QStringLiteral("String")), header.indexOf(QStringLiteral("Node Type")));
+    QCOMPARE(doubleLine.mid(header.indexOf(QStringLiteral("Name Space Index"))), QStringLiteral("1"));
+    QVERIFY(doubleLine.startsWith(QStringLiteral("Read/Write  Double ")));
+}
+
+void tst_ScanJob::securityAndUsers_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errorPart");
+    const QString user = QStringLiteral("operator");
+    const QString password = QString::fromUtf8("s3cret-pässword");
+    QTest::newRow("dialog-policy-text")
+        << QStringList{"--mode", "sign-and-encrypt", "--policy", "Basic 256 SHA 256"} << 0 << QString();
+    QTest::newRow("short-policy-name-sign")
+        << QStringList{"--mode", "sign", "--policy", "Aes256_Sha256_RsaPss"} << 0 << QString();
+    QTest::newRow("short-name-any-case")
+        << QStringList{"--mode=sign-and-encrypt", "--policy=basic128rsa15"} << 0 << QString();
+    QTest::newRow("user-unsecured") << QStringList{"--auth", "user", "--user", user, "--password", password}
+                                    << 0 << QString();
+    QTest::newRow("user-implied-encrypted")
+        << QStringList{"--user",           user,       "--password",           password, "--mode",
+                       "sign-and-encrypt", "--policy", "Aes128_Sha256_RsaOaep"}
+        << 0 << QString();
+    QTest::newRow("wrong-password") << QStringList{"--user", user, "--password", "guess"} << 2
+                                    << QStringLiteral("refused the user");
+    QTest::newRow("mode-none-with-policy")
+        << QStringList{"--policy", "Basic256"} << 2 << QStringLiteral("policy None");
+}
+
+void tst_ScanJob::securityAndUsers()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errorPart);
+    const Run r = run(QStringList{m_server.url(), QStringLiteral("--json")} + options);
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0) {
+        const QJsonArray list = QJsonDocument::fromJson(r.out).array();
+        QCOMPARE(list.size(), m_anonymous.size());
+        QCOMPARE(member(list, QStringLiteral("String"), QStringLiteral("Types.Double")),
+                 member(m_anonymous, QStringLiteral("String"), QStringLiteral("Types.Double")));
+    } else {
+        QVERIFY(r.out.isEmpty());
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(m_server.url() + QStringLiteral(": ")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(errorPart), qPrintable(r.err));
+    }
+}
+
+void tst_ScanJob::certificateUser()
+{
+    // The client's own certificate, made on the first secured scan, serves as a user certificate too.
+    QCOMPARE(run({m_server.url(), QStringLiteral("--mode"), QStringLiteral("sign"),
+                  QStringLiteral("--policy"), QStringLiteral("Basic256Sha256")})
+                 .exitCode,
+             0);
+    QFile der(m_home.filePath(QStringLiteral("PKI/own/certs/uaprobe.der")));
+    QVERIFY(der.open(QIODevice::ReadOnly));
+    QByteArray pem = "-----BEGIN CERTIFICATE-----\n";
+    const QByteArray base64 = der.readAll().toBase64();
+    for (qsizetype i = 0; i < base64.size(); i += 64)
+        pem += base64.mid(i, 64) + '\n';
+    pem += "-----END CERTIFICATE-----\n";
+    QTemporaryDir files;
+    const QString certPath = files.filePath(QStringLiteral("user.pem"));
+    QFile cert(certPath);
+    QVERIFY(cert.open(QIODevice::WriteOnly));
+    cert.write(pem);
+    cert.close();
+    const QString keyPath = m_home.filePath(QStringLiteral("PKI/own/private/uaprobe.pem"));
+
+    Run r = run({m_server.url(), QStringLiteral("--json"), QStringLiteral("--auth"),
+                 QStringLiteral("certificate"), QStringLiteral("--cert"), certPath, QStringLiteral("--key"),
+                 keyPath, QStringLiteral("--mode"), QStringLiteral("sign"), QStringLiteral("--policy"),
+                 QStringLiteral("Basic256Sha256")});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), m_anonymous.size());
+
+    // A missing key file is named.
+    const QString missing = files.filePath(QStringLiteral("none.pem"));
+    r = run({m_server.url(), QStringLiteral("--cert"), certPath, QStringLiteral("--key"), missing});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.startsWith(missing + QStringLiteral(": ")), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+}
+
+void tst_ScanJob::failures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstLine"); // how standard error begins
+    const QString dead = QStringLiteral("opc.tcp://127.0.0.1:%1").arg(NodeServer::freePort());
+    QTest::newRow("unreachable-port") << QStringList{dead} << dead + QStringLiteral(": Cannot connect");
+    QTest::newRow("not-opc-tcp") << QStringList{"http://127.0.0.1:80"} << "http://127.0.0.1:80: ";
+    QTest::newRow("no-url") << QStringList{"--json"} << "usage: cfg4416 scan URL";
+    QTest::newRow("two-urls") << QStringList{"opc.tcp://a:1", "opc.tcp://b:2"} << "usage: cfg4416 scan URL";
+    QTest::newRow("unknown-option") << QStringList{"opc.tcp://a:1", "--verbose"} << "usage: cfg4416 scan URL";
+    QTest::newRow("policy-without-value")
+        << QStringList{"opc.tcp://a:1", "--policy"} << "usage: cfg4416 scan URL";
+    QTest::newRow("unknown-mode") << QStringList{"opc.tcp://a:1", "--mode", "encrypt"}
+                                  << "scan: unknown --mode";
+    QTest::newRow("unknown-policy") << QStringList{"opc.tcp://a:1", "--policy", "Basic256Sha512"}
+                                    << "scan: unknown --policy";
+    QTest::newRow("unknown-auth") << QStringList{"opc.tcp://a:1", "--auth", "kerberos"}
+                                  << "scan: unknown --auth";
+    QTest::newRow("user-without-name")
+        << QStringList{"opc.tcp://a:1", "--auth", "user"} << "scan: --auth user needs";
+    QTest::newRow("certificate-without-key")
+        << QStringList{"opc.tcp://a:1", "--auth", "certificate", "--cert", "c.pem"}
+        << "scan: --auth certificate needs";
+    QTest::newRow("user-and-certificate") << QStringList{"opc.tcp://a:1", "--user", "u", "--cert", "c.pem"}
+                                          << "scan: both a user and a certificate";
+}
+
+void tst_ScanJob::failures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstLine);
+    const Run r = run(arguments);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith(firstLine), qPrintable(r.err));
+}
+
+QTEST_GUILESS_MAIN(tst_ScanJob)
+#include "tst_scanjob.moc"

@@ -1,0 +1,514 @@
+// The scan dialog and the editor's side of a scan, with scripted browse results: grid rows and
+// ticks, Select All / Clear All, the append questions, the list limit, failures, progress, and
+// closing the window while a browse is still running.
+#include "gridview.h"
+#include "scangridmodel.h"
+#include "scriptedservices.h"
+#include "texttable.h"
+#include "tfopc_ua_scan_server.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <thread>
+
+using uaprobe::NodeId;
+using uaprobe::ScannedVariable;
+using uaprobe::ScanResult;
+
+namespace {
+
+ScannedVariable variable(const std::string &id, int dataType = 10, quint8 access = 3)
+{
+    ScannedVariable v;
+    v.nodeId = NodeId::stringId(id, 2);
+    v.displayName = id;
+    v.dataType = dataType;
+    v.accessLevel = access;
+    return v;
+}
+
+ScanWorker::ScanFunction returning(std::vector<ScannedVariable> variables, std::atomic<int> *calls = nullptr)
+{
+    return [variables, calls](const uaprobe::ScanSettings &, const uaprobe::ProgressCallback &progress,
+                              const std::atomic<bool> *) {
+        if (calls)
+            ++*calls;
+        progress({1, variables.size(), 0});
+        ScanResult r;
+        r.variables = variables;
+        return r;
+    };
+}
+
+std::vector<ScannedVariable> many(int count)
+{
+    std::vector<ScannedVariable> list;
+    for (int i = 0; i < count; ++i)
+        list.push_back(variable("V" + std::to_string(i)));
+    return list;
+}
+
+TOPC_UA_Server serverAt(const QString &address)
+{
+    TOPC_UA_Server s;
+    s.Enable = true;
+    s.ServerAddress = address;
+    s.Authorization = QStringLiteral("Anonymous");
+    s.SecurityType = QStringLiteral("None");
+    s.SecurityPolicy = QStringLiteral("None");
+    return s;
+}
+
+QList<TOPC_UA_Variable> named(const QStringList &names)
+{
+    QList<TOPC_UA_Variable> list;
+    for (const QString &n : names) {
+        TOPC_UA_Variable v;
+        v.Enable = true;
+        v.DispalyName = n;
+        list.append(v);
+    }
+    return list;
+}
+
+QStringList names(const QList<TOPC_UA_Variable> &list)
+{
+    QStringList n;
+    for (const TOPC_UA_Variable &v : list)
+        n << v.DispalyName;
+    return n;
+}
+
+QLabel *waitingLabel(QDialog &d)
+{
+    return d.findChild<QLabel *>(QStringLiteral("L_Waiting"));
+}
+
+TFOPC_UA_Scan_Server &scanDialog(QDialog &d)
+{
+    return static_cast<TFOPC_UA_Scan_Server &>(d);
+}
+
+// Waits in the open dialog until the browse is over.
+#define WAIT_FOR_SCAN_END(d)                                                                                 \
+    QTRY_VERIFY_WITH_TIMEOUT(!(d).isScanning() && !waitingLabel(d)->isVisible(), 10000)
+
+QStringList column(const ScanGridModel *m, int c)
+{
+    QStringList texts;
+    for (int r = 0; r < m->dataRowCount(); ++r)
+        texts << m->text(r, c);
+    return texts;
+}
+
+} // namespace
+
+class tst_ScanServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void layoutAndTexts();
+    void rowsFromTheScan();
+    void selectAndClearAll();
+    void appendQuestions_data();
+    void appendQuestions();
+    void listLimit();
+    void failedScanShowsItsError();
+    void emptyAddressShowsTheLastList();
+    void closingBeforeTheScanStarts();
+    void progressThenClosingAbandonsTheScan();
+
+private:
+    ScriptedModals *m_modals = nullptr;
+    ScriptedMessages *m_messages = nullptr;
+    TFOPC_UA_Scan_Server *m_dialog = nullptr;
+};
+
+void tst_ScanServer::initTestCase()
+{
+    Text_Table().Load_English_Texts();
+}
+
+void tst_ScanServer::init()
+{
+    m_modals = new ScriptedModals;
+    m_messages = new ScriptedMessages;
+    m_dialog = new TFOPC_UA_Scan_Server;
+}
+
+void tst_ScanServer::cleanup()
+{
+    delete m_dialog;
+    delete m_messages;
+    delete m_modals;
+}
+
+void tst_ScanServer::layoutAndTexts()
+{
+    TFOPC_UA_Scan_Server &d = *m_dialog;
+    QCOMPARE(d.size(), QSize(1035, 337));
+    QCOMPARE(d.windowTitle(), QStringLiteral("Scan Server OPC UA"));
+    QCOMPARE(d.findChild<QLabel *>(QStringLiteral("L_SW_Desc"))->text(),
+             QStringLiteral("Scan Server OPC UA"));
+    QCOMPARE(waitingLabel(d)->text(), QStringLiteral("WAITING FOR SCAN..."));
+    QStringList headers;
+    for (int c = 0; c < ScanColumn::Count; ++c)
+        headers << d.gridModel()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, QStringList({"N", "Read", "Write", "Display Name", "Node Type", "Node Identifier",
+                                   "Data Type", "Name Space Index", "Read/Write"}));
+    const struct
+    {
+        const char *name;
+        const char *text;
+        const char *hint;
+    } buttons[] = {
+        {"Btn_OK", "OK", "Confirm and save the Variables List of OPC UA Server"},
+        {"Btn_Cancel", "Cancel", "Exit without save the Variables List of OPC UA Server"},
+        {"Btn_SelectAllRead", "Select All R", "Select All Variables of OPC UA Server in Read"},
+        {"Btn_ClearAllRead", "Clear All R", "Unselect All Variables of OPC UA Server in Read"},
+        {"Btn_SelectAllWrite", "Select All W", "Select All Variables of OPC UA Server in Write"},
+        {"Btn_ClearAllWrite", "Clear All W", "Unselect All Variables of OPC UA Server in Write"},
+    };
+    int left = -1;
+    for (const auto &b : buttons) {
+        auto *button = d.findChild<QPushButton *>(QString::fromLatin1(b.name));
+        QVERIFY2(button, b.name);
+        QCOMPARE(button->text(), QString::fromLatin1(b.text));
+        QCOMPARE(button->toolTip(), QString::fromLatin1(b.hint));
+        QVERIFY(button->x() > left); // from the left in this order
+        left = button->x();
+    }
+    QVERIFY(d.grid()->objectName() == QStringLiteral("ACG_OPC_UA_Scan_Var"));
+    // Before any scan: one data row, all nine cells empty, nothing to tick.
+    QCOMPARE(d.gridModel()->dataRowCount(), 1);
+    for (int c = 0; c < ScanColumn::Count; ++c)
+        QCOMPARE(d.gridModel()->data(d.gridModel()->index(0, c)).toString(), QString());
+    QVERIFY(!(d.gridModel()->flags(d.gridModel()->index(0, ScanColumn::Read)) & Qt::ItemIsUserCheckable));
+}
+
+void tst_ScanServer::rowsFromTheScan()
+{
+    ScannedVariable guid;
+    guid.nodeId.namespaceIndex = 3;
+    guid.nodeId.type = NodeId::Type::Guid;
+    guid.nodeId.guid.data1 = 0x12345678;
+    guid.displayName = "ByGuid";
+    guid.dataType = 13;
+    guid.accessLevel = 4;
+    m_dialog->setScanFunction(
+        returning({variable("Level0", 0, 0), variable("Level1", 5, 1), variable("Level2", 14, 2),
+                   variable("Level3", 10, 3), guid, variable("NoType", -1, 3)}));
+    TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
+    m_modals->then([&](QDialog &dlg) {
+        TFOPC_UA_Scan_Server &d = scanDialog(dlg);
+        // The dialog is open at once; the browse starts a moment later.
+        QVERIFY(waitingLabel(d)->isVisible());
+        WAIT_FOR_SCAN_END(d);
+        const ScanGridModel *m = d.gridModel();
+        QCOMPARE(m->dataRowCount(), 6);
+        QCOMPARE(m->data(m->index(5, ScanColumn::Number)).toInt(), 6);
+        QCOMPARE(column(m, ScanColumn::Read), QStringList({"Y", "Y", "N", "Y", "N", "Y"}));
+        QCOMPARE(column(m, ScanColumn::Write), QStringList({"Y", "N", "Y", "Y", "N", "Y"}));
+        QCOMPARE(column(m, ScanColumn::Access),
+                 QStringList({"Read/Write", "Read", "Write", "Read/Write", "Read/Write", "Read/Write"}));
+        QCOMPARE(column(m, ScanColumn::DataType),
+                 QStringList({"Boolean", "Int32", "ByteString", "Double", "Guid", ""}));
+        QCOMPARE(m->rowTexts(4),
+                 QStringList({"N", "N", "ByGuid", "Guid", "12345678-0000-0000-0000-000000000000", "Guid", "3",
+                              "Read/Write"}));
+        QCOMPARE(m->rowTexts(0).mid(2, 4), QStringList({"Level0", "String", "Level0", "Boolean"}));
+        // Only the ticks can be changed.
+        QVERIFY(m->flags(m->index(0, ScanColumn::Read)) & Qt::ItemIsUserCheckable);
+        QCOMPARE(d.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(d.progressText(), QString());
+        clickButton(d, "Btn_OK");
+    });
+    QVERIFY(m_dialog->Scan_Server(server));
+    QCOMPARE(names(server.Var_List_R), QStringList({"Level0", "Level1", "Level3", "NoType"}));
+    QCOMPARE(names(server.Var_List_W), QStringList({"Level0", "Level2", "Level3", "NoType"}));
+    const TOPC_UA_Variable &v = server.Var_List_W[1];
+    QCOMPARE(v.Enable, true);
+    QCOMPARE(v.NodeType(), QStringLiteral("String"));
+    QCOMPARE(v.NodeID(), QStringLiteral("Level2"));
+    QCOMPARE(v.nameSpaceIndex, quint16(2));
+    QCOMPARE(v.dataType, 14);
+    // A type outside the 15 is kept as the scan found it.
+    QCOMPARE(server.Var_List_R[3].dataType, -1);
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void tst_ScanServer::selectAndClearAll()
+{
+    // On an empty list the buttons change nothing.
+    m_dialog->setScanFunction(returning({}));
+    TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
+    m_modals->then([&](QDialog &dlg) {
+        TFOPC_UA_Scan_Server &d = scanDialog(dlg);
+        WAIT_FOR_SCAN_END(d);
+        for (const char *b :
+             {"Btn_SelectAllRead", "Btn_SelectAllWrite", "Btn_ClearAllRead", "Btn_ClearAllWrite"})
+            clickButton(d, b);
+        QCOMPARE(d.gridModel()->dataRowCount(), 1);
+        QCOMPARE(d.gridModel()->rowTexts(0), QStringList(8, QString()));
+        clickButton(d, "Btn_OK");
+    });
+    QVERIFY(!m_dialog->Scan_Server(server));
+
+    m_dialog->setScanFunction(returning({variable("A", 10, 1), variable("B", 10, 2), variable("C", 10, 4)}));
+    m_modals->then([&](QDialog &dlg) {
+        TFOPC_UA_Scan_Server &d = scanDialog(dlg);
+        WAIT_FOR_SCAN_END(d);
+        const ScanGridModel *m = d.gridModel();
+        clickButton(d, "Btn_SelectAllRead");
+        QCOMPARE(column(m, ScanColumn::Read), QStringList({"Y", "Y", "Y"}));
+        QCOMPARE(column(m, ScanColumn::Write), QStringList({"N", "Y", "N"}));
+        clickButton(d, "Btn_ClearAllWrite");
+        QCOMPARE(column(m, ScanColumn::Write), QStringList({"N", "N", "N"}));
+        clickButton(d, "Btn_SelectAllWrite");
+        QCOMPARE(column(m, ScanColumn::Write), QStringList({"Y", "Y", "Y"}));
+        clickButton(d, "Btn_ClearAllRead");
+        QCOMPARE(column(m, ScanColumn::Read), QStringList({"N", "N", "N"}));
+        QCOMPARE(column(m, ScanColumn::Write), QStringList({"Y", "Y", "Y"}));
+        clickButton(d, "Btn_OK");
+    });
+    QVERIFY(m_dialog->Scan_Server(server));
+    QCOMPARE(names(server.Var_List_R), QStringList());
+    QCOMPARE(names(server.Var_List_W), QStringList({"A", "B", "C"}));
+}
+
+void tst_ScanServer::appendQuestions_data()
+{
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<QStringList>("write");
+    QTest::addColumn<bool>("clearReadTicks");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QStringList>("readAfter");
+    QTest::addColumn<QStringList>("writeAfter");
+
+    const QString askRead = QStringLiteral("Do you want to append the new variables in Read?");
+    const QString askWrite = QStringLiteral("Do you want to append the new variables in Write?");
+    const int yes = int(MessageAnswer::Yes), no = int(MessageAnswer::No), cancel = int(MessageAnswer::Cancel);
+    // The scan offers A (read and write), B (read) and C (write).
+    QTest::newRow("empty-lists-take-the-ticks-without-asking")
+        << QStringList() << QStringList() << false << QList<int>() << QStringList() << QStringList({"A", "B"})
+        << QStringList({"A", "C"});
+    QTest::newRow("yes-appends") << QStringList({"r"}) << QStringList({"w"}) << false
+                                 << QList<int>({yes, yes}) << QStringList({askRead, askWrite})
+                                 << QStringList({"r", "A", "B"}) << QStringList({"w", "A", "C"});
+    QTest::newRow("no-replaces") << QStringList({"r"}) << QStringList({"w"}) << false << QList<int>({no, no})
+                                 << QStringList({askRead, askWrite}) << QStringList({"A", "B"})
+                                 << QStringList({"A", "C"});
+    QTest::newRow("cancel-keeps-read-write-still-handled")
+        << QStringList({"r1", "r2"}) << QStringList({"w"}) << false << QList<int>({cancel, yes})
+        << QStringList({askRead, askWrite}) << QStringList({"r1", "r2"}) << QStringList({"w", "A", "C"});
+    QTest::newRow("only-read-list-filled")
+        << QStringList({"r"}) << QStringList() << false << QList<int>({no}) << QStringList({askRead})
+        << QStringList({"A", "B"}) << QStringList({"A", "C"});
+    // Nothing ticked for the read list: no question, so a No cannot empty it.
+    QTest::newRow("nothing-ticked-asks-nothing")
+        << QStringList({"r"}) << QStringList({"w"}) << true << QList<int>({no}) << QStringList({askWrite})
+        << QStringList({"r"}) << QStringList({"A", "C"});
+}
+
+void tst_ScanServer::appendQuestions()
+{
+    QFETCH(QStringList, read);
+    QFETCH(QStringList, write);
+    QFETCH(bool, clearReadTicks);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, readAfter);
+    QFETCH(QStringList, writeAfter);
+
+    m_dialog->setScanFunction(returning({variable("A", 10, 3), variable("B", 10, 1), variable("C", 10, 2)}));
+    TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
+    server.Var_List_R = named(read);
+    server.Var_List_W = named(write);
+    for (int a : answers)
+        m_messages->answerNext(MessageAnswer(a));
+    m_modals->then([&](QDialog &dlg) {
+        TFOPC_UA_Scan_Server &d = scanDialog(dlg);
+        WAIT_FOR_SCAN_END(d);
+        if (clearReadTicks)
+            clickButton(d, "Btn_ClearAllRead");
+        clickButton(d, "Btn_OK");
+    });
+    QVERIFY(m_dialog->Scan_Server(server));
+    QCOMPARE(m_messages->texts(), questions);
+    for (const MessageRequest &r : m_messages->shown)
+        QVERIFY(r.buttons == MessageButtons::YesNoCancel);
+    QCOMPARE(names(server.Var_List_R), readAfter);
+    QCOMPARE(names(server.Var_List_W), writeAfter);
+
+    // Cancel in the dialog changes nothing and asks nothing.
+    m_messages->shown.clear();
+    const TOPC_UA_Server before = server;
+    m_modals->then([&](QDialog &dlg) {
+        WAIT_FOR_SCAN_END(scanDialog(dlg));
+        clickButton(dlg, "Btn_Cancel");
+    });
+    QVERIFY(!m_dialog->Scan_Server(server));
+    QVERIFY(server == before);
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void tst_ScanServer::listLimit()
+{
+    m_dialog->setScanFunction(returning(many(1500)));
+    TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
+    server.Var_List_R = named({"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"});
+    m_messages->answerNext(MessageAnswer::Yes);
+    m_modals->then([&](QDialog &dlg) {
+        TFOPC_UA_Scan_Server &d = scanDialog(dlg);
+        WAIT_FOR_SCAN_END(d);
+        QCOMPARE(d.gridModel()->dataRowCount(), 1500); // the grid shows the whole scan
+        clickButton(d, "Btn_OK");
+    });
+    QVERIFY(m_dialog->Scan_Server(server));
+    QCOMPARE(server.Var_List_R.size(), 1024);
+    QCOMPARE(server.Var_List_R[10].DispalyName, QStringLiteral("V0"));
+    QCOMPARE(server.Var_List_R.last().DispalyName, QStringLiteral("V1013"));
+    QCOMPARE(server.Var_List_W.size(), 1024);
+    QCOMPARE(server.Var_List_W.last().DispalyName, QStringLiteral("V1023"));
+    QCOMPARE(m_messages->shown.size(), 2);
+    QVERIFY(m_messages->shown[1].icon == MessageIcon::Information);
+    QCOMPARE(m_messages->shown[1].text, QStringLiteral("A list holds at most 1024 variables.\n"
+                                                       "486 ticked variable(s) were not added in Read.\n"
+                                                       "476 ticked variable(s) were not added in Write."));
+}
+
+void tst_ScanServer::failedScanShowsItsError()
+{
+    const std::string reason = "Cannot connect to 127.0.0.1:1: Connection refused";
+    m_dialog->setScanFunction(
+        [&](const uaprobe::ScanSettings &, const uaprobe::ProgressCallback &, const std::atomic<bool> *) {
+            ScanResult r;
+            r.status = uaprobe::Status::BadCommunicationError;
+            r.errorText = reason;
+            return r;
+        });
+    TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://127.0.0.1:1"));
+    server.Var_List_R = named({"r"});
+    m_modals->then([&](QDialog &dlg) {
+        TFOPC_UA_Scan_Server &d = scanDialog(dlg);
+        WAIT_FOR_SCAN_END(d);
+        QVERIFY(d.isVisible()); // the dialog stays open
+        QCOMPARE(d.errorText(), QString::fromStdString(reason));
+        QVERIFY(d.findChild<QLabel *>(QStringLiteral("L_Scan_Status"))->isVisible());
+        QCOMPARE(d.gridModel()->dataRowCount(), 1);
+        QCOMPARE(d.gridModel()->rowTexts(0), QStringList(8, QString()));
+        QVERIFY(d.List_Var.isEmpty());
+        clickButton(d, "Btn_OK");
+    });
+    QVERIFY(!m_dialog->Scan_Server(server));
+    QCOMPARE(names(server.Var_List_R), QStringList({"r"}));
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void tst_ScanServer::emptyAddressShowsTheLastList()
+{
+    std::atomic<int> calls{0};
+    m_dialog->setScanFunction(returning({variable("A"), variable("B")}, &calls));
+    TOPC_UA_Server first = serverAt(QStringLiteral("opc.tcp://plc:4840"));
+    m_modals->then([&](QDialog &dlg) {
+        WAIT_FOR_SCAN_END(scanDialog(dlg));
+        clickButton(dlg, "Btn_Cancel");
+    });
+    QVERIFY(!m_dialog->Scan_Server(first));
+    QCOMPARE(calls.load(), 1);
+
+    TOPC_UA_Server noAddress = serverAt(QString());
+    m_modals->then([&](QDialog &dlg) {
+        TFOPC_UA_Scan_Server &d = scanDialog(dlg);
+        QVERIFY(!waitingLabel(d)->isVisible());
+        QTest::qWait(250); // longer than the delay before a browse
+        QVERIFY(!d.isScanning());
+        QCOMPARE(column(d.gridModel(), ScanColumn::DisplayName), QStringList({"A", "B"}));
+        clickButton(d, "Btn_OK");
+    });
+    QVERIFY(m_dialog->Scan_Server(noAddress));
+    QCOMPARE(calls.load(), 1);
+    QCOMPARE(names(noAddress.Var_List_R), QStringList({"A", "B"}));
+}
+
+void tst_ScanServer::closingBeforeTheScanStarts()
+{
+    std::atomic<int> calls{0};
+    m_dialog->setScanFunction(returning({variable("A")}, &calls));
+    TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
+    m_modals->then([&](QDialog &dlg) { clickButton(dlg, "Btn_Cancel"); });
+    QVERIFY(!m_dialog->Scan_Server(server));
+    QTest::qWait(250);
+    QCOMPARE(calls.load(), 0);
+    QVERIFY(!m_dialog->isScanning());
+}
+
+void tst_ScanServer::progressThenClosingAbandonsTheScan()
+{
+    // The first browse reports progress, runs until it is cancelled and then takes its time to end;
+    // the second returns at once.
+    std::atomic<int> calls{0};
+    std::atomic<bool> firstCancelled{false};
+    std::atomic<bool> firstEnded{false};
+    m_dialog->setScanFunction([&](const uaprobe::ScanSettings &, const uaprobe::ProgressCallback &progress,
+                                  const std::atomic<bool> *cancel) {
+        ScanResult r;
+        if (++calls == 1) {
+            progress({120, 45, 0});
+            while (!cancel->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            firstCancelled = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            r.variables.push_back(variable("Stale"));
+            firstEnded = true;
+            return r;
+        }
+        r.variables.push_back(variable("Fresh"));
+        return r;
+    });
+    TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
+    qint64 closeTook = -1;
+    m_modals->then([&](QDialog &dlg) {
+        TFOPC_UA_Scan_Server &d = scanDialog(dlg);
+        QTRY_COMPARE(d.progressText(), QStringLiteral("Nodes browsed: 120 - variables found: 45"));
+        QVERIFY(waitingLabel(d)->isVisible());
+        QVERIFY(d.isScanning());
+        // The window keeps handling events while the browse runs.
+        QTest::qWait(100);
+        QVERIFY(d.isScanning());
+        QElapsedTimer timer;
+        timer.start();
+        clickButton(d, "Btn_Cancel");
+        closeTook = timer.elapsed();
+    });
+    QVERIFY(!m_dialog->Scan_Server(server));
+    QVERIFY(firstCancelled);
+    QVERIFY2(closeTook >= 0 && closeTook < 350, qPrintable(QString::number(closeTook)));
+    QVERIFY(!firstEnded); // still on its way out, and nobody waits for it
+
+    // Opened again at once: a browse of its own, untouched by the one still ending.
+    m_modals->then([&](QDialog &dlg) {
+        TFOPC_UA_Scan_Server &d = scanDialog(dlg);
+        WAIT_FOR_SCAN_END(d);
+        QCOMPARE(column(d.gridModel(), ScanColumn::DisplayName), QStringList({"Fresh"}));
+        QTRY_VERIFY(firstEnded);
+        QTest::qWait(50);
+        QCOMPARE(column(d.gridModel(), ScanColumn::DisplayName), QStringList({"Fresh"}));
+        QTRY_COMPARE(d.findChildren<ScanWorker *>().size(), 0); // the abandoned worker is gone
+        clickButton(d, "Btn_OK");
+    });
+    QVERIFY(m_dialog->Scan_Server(server));
+    QCOMPARE(names(server.Var_List_R), QStringList({"Fresh"}));
+    QCOMPARE(calls.load(), 2);
+}
+
+QTEST_MAIN(tst_ScanServer)
+#include "tst_scanserver.moc"
