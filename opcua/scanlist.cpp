@@ -52,10 +52,16 @@ QString scanAccessText(quint8 accessLevel)
     }
 }
 
+bool hasDeviceDataType(const opcua_structure &record)
+{
+    return record.dataType >= 0 && record.dataType <= 14;
+}
+
 ScanRow scanRow(const opcua_structure &record)
 {
     ScanRow row;
-    scanTicks(record.accessLevel, row.read, row.write);
+    if (hasDeviceDataType(record))
+        scanTicks(record.accessLevel, row.read, row.write);
     row.displayName = textOf(record.displayName);
     row.nodeType = NodeType_To_Str(record.identifierType);
     row.nodeId = nodeIdText(nodeIdParts(record));

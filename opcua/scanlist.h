@@ -21,7 +21,10 @@ struct ScanRow
     QString access;         // "Read", "Write" or "Read/Write"
 };
 
+// A type outside the 15 the device exchanges would be saved as Boolean: such rows start unticked and
+// are never added.
 ScanRow scanRow(const opcua_structure &record);
+bool hasDeviceDataType(const opcua_structure &record);
 
 // The initial ticks: a server that reports no access level at all is offered both ways; otherwise
 // bit 0 (current read) ticks Read and bit 1 (current write) ticks Write.

@@ -88,6 +88,12 @@ QString limitMessage(int leftRead, int leftWrite)
     return lines.join(u'\n');
 }
 
+QString unsupportedTypeMessage(int count)
+{
+    return QStringLiteral("%1 ticked variable(s) were not added: their data type is none the device can exchange.")
+        .arg(count);
+}
+
 QPushButton *makeBarButton(QWidget *parent, const char *name, int index)
 {
     const int left = kMargin + index * (kButtonWidth + 6);
@@ -336,10 +342,22 @@ QList<TOPC_UA_Variable> TFOPC_UA_Scan_Server::tickedVariables(int column) const
     QList<TOPC_UA_Variable> variables;
     const int rows = std::min(m_model->dataRowCount(), List_Var.size());
     for (int row = 0; row < rows; ++row) {
-        if (m_model->isTicked(row, column))
+        if (m_model->isTicked(row, column) && hasDeviceDataType(List_Var.at(row)))
             variables.append(scannedVariable(List_Var.at(row)));
     }
     return variables;
+}
+
+int TFOPC_UA_Scan_Server::tickedWithoutDeviceType() const
+{
+    int count = 0;
+    const int rows = std::min(m_model->dataRowCount(), List_Var.size());
+    for (int row = 0; row < rows; ++row) {
+        const bool ticked = m_model->isTicked(row, ScanColumn::Read) || m_model->isTicked(row, ScanColumn::Write);
+        if (ticked && !hasDeviceDataType(List_Var.at(row)))
+            ++count;
+    }
+    return count;
 }
 
 int TFOPC_UA_Scan_Server::Add_Variables_In_Read(QList<TOPC_UA_Variable> &list) const
@@ -354,12 +372,7 @@ int TFOPC_UA_Scan_Server::Add_Variables_In_Write(QList<TOPC_UA_Variable> &list) 
 
 bool TFOPC_UA_Scan_Server::hasTicks(int column) const
 {
-    const int rows = std::min(m_model->dataRowCount(), List_Var.size());
-    for (int row = 0; row < rows; ++row) {
-        if (m_model->isTicked(row, column))
-            return true;
-    }
-    return false;
+    return !tickedVariables(column).isEmpty();
 }
 
 int TFOPC_UA_Scan_Server::addTicked(QList<TOPC_UA_Variable> &list, int column, int appendQuestion) const
@@ -386,9 +399,12 @@ bool TFOPC_UA_Scan_Server::Scan_Server(TOPC_UA_Server &server)
     Server.setFrom(server);
     if (!execModal(*this) || List_Var.isEmpty())
         return false;
+    const int unsupported = tickedWithoutDeviceType();
     const int leftRead = addTicked(server.Var_List_R, ScanColumn::Read, kAppendRead);
     const int leftWrite = addTicked(server.Var_List_W, ScanColumn::Write, kAppendWrite);
     if (leftRead > 0 || leftWrite > 0)
         showInformation(limitMessage(leftRead, leftWrite));
+    if (unsupported > 0)
+        showInformation(unsupportedTypeMessage(unsupported));
     return true;
 }

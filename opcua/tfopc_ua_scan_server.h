@@ -65,6 +65,7 @@ private:
     void abandonScan();
     QList<TOPC_UA_Variable> tickedVariables(int column) const;
     bool hasTicks(int column) const;
+    int tickedWithoutDeviceType() const;
     // Adds the rows ticked in a column to a list, asking first when the list holds variables.
     int addTicked(QList<TOPC_UA_Variable> &list, int column, int appendQuestion) const;
     void showStatus(const QString &text, bool isError);

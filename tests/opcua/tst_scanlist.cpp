@@ -186,8 +186,13 @@ void tst_ScanList::dataTypes()
     QFETCH(QString, text);
     opcua_structure r = record();
     r.dataType = code;
-    QCOMPARE(scanRow(r).dataType, text);
-    // Copied as it is: the editor shows such a variable until the user picks a type.
+    r.accessLevel = 3;
+    const ScanRow row = scanRow(r);
+    QCOMPARE(row.dataType, text);
+    // A type the device cannot exchange would be saved as Boolean: such a row is offered unticked.
+    QCOMPARE(row.read, !text.isEmpty());
+    QCOMPARE(row.write, !text.isEmpty());
+    QCOMPARE(hasDeviceDataType(r), !text.isEmpty());
     QCOMPARE(scannedVariable(r).dataType, code);
 }
 

@@ -120,6 +120,7 @@ private slots:
     void appendQuestions_data();
     void appendQuestions();
     void listLimit();
+    void unsupportedTypeNeverAdded();
     void failedScanShowsItsError();
     void emptyAddressShowsTheLastList();
     void closingBeforeTheScanStarts();
@@ -214,8 +215,9 @@ void tst_ScanServer::rowsFromTheScan()
         const ScanGridModel *m = d.gridModel();
         QCOMPARE(m->dataRowCount(), 6);
         QCOMPARE(m->data(m->index(5, ScanColumn::Number)).toInt(), 6);
-        QCOMPARE(column(m, ScanColumn::Read), QStringList({"Y", "Y", "N", "Y", "N", "Y"}));
-        QCOMPARE(column(m, ScanColumn::Write), QStringList({"Y", "N", "Y", "Y", "N", "Y"}));
+        // A type the device cannot exchange is offered unticked.
+        QCOMPARE(column(m, ScanColumn::Read), QStringList({"Y", "Y", "N", "Y", "N", "N"}));
+        QCOMPARE(column(m, ScanColumn::Write), QStringList({"Y", "N", "Y", "Y", "N", "N"}));
         QCOMPARE(column(m, ScanColumn::Access),
                  QStringList({"Read/Write", "Read", "Write", "Read/Write", "Read/Write", "Read/Write"}));
         QCOMPARE(column(m, ScanColumn::DataType),
@@ -231,16 +233,14 @@ void tst_ScanServer::rowsFromTheScan()
         clickButton(d, "Btn_OK");
     });
     QVERIFY(m_dialog->Scan_Server(server));
-    QCOMPARE(names(server.Var_List_R), QStringList({"Level0", "Level1", "Level3", "NoType"}));
-    QCOMPARE(names(server.Var_List_W), QStringList({"Level0", "Level2", "Level3", "NoType"}));
+    QCOMPARE(names(server.Var_List_R), QStringList({"Level0", "Level1", "Level3"}));
+    QCOMPARE(names(server.Var_List_W), QStringList({"Level0", "Level2", "Level3"}));
     const TOPC_UA_Variable &v = server.Var_List_W[1];
     QCOMPARE(v.Enable, true);
     QCOMPARE(v.NodeType(), QStringLiteral("String"));
     QCOMPARE(v.NodeID(), QStringLiteral("Level2"));
     QCOMPARE(v.nameSpaceIndex, quint16(2));
     QCOMPARE(v.dataType, 14);
-    // A type outside the 15 is kept as the scan found it.
-    QCOMPARE(server.Var_List_R[3].dataType, -1);
     QVERIFY(m_messages->shown.isEmpty());
 }
 
@@ -383,6 +383,25 @@ void tst_ScanServer::listLimit()
     QCOMPARE(m_messages->shown[1].text, QStringLiteral("A list holds at most 1024 variables.\n"
                                                        "486 ticked variable(s) were not added in Read.\n"
                                                        "476 ticked variable(s) were not added in Write."));
+}
+
+void tst_ScanServer::unsupportedTypeNeverAdded()
+{
+    m_dialog->setScanFunction(returning({variable("Speed"), variable("Custom", -1)}));
+    TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
+    m_modals->then([&](QDialog &dlg) {
+        TFOPC_UA_Scan_Server &d = scanDialog(dlg);
+        WAIT_FOR_SCAN_END(d);
+        // Offered unticked; ticking it anyway (Select All) still adds only the known type.
+        QCOMPARE(column(d.gridModel(), ScanColumn::Read), (QStringList{"Y", "N"}));
+        clickButton(d, "Btn_SelectAllRead");
+        clickButton(d, "Btn_OK");
+    });
+    QVERIFY(m_dialog->Scan_Server(server));
+    QCOMPARE(names(server.Var_List_R), QStringList{"Speed"});
+    QCOMPARE(names(server.Var_List_W), QStringList{"Speed"});
+    QCOMPARE(m_messages->texts(),
+             QStringList{"1 ticked variable(s) were not added: their data type is none the device can exchange."});
 }
 
 void tst_ScanServer::failedScanShowsItsError()
