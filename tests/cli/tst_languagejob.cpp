@@ -1,6 +1,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonArray>
+#include "processrun.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -14,25 +16,17 @@ private slots:
     void jsonListing();
     void missingFile();
 
-private:
-    static QProcess *run(const QStringList &arguments);
 };
 
-QProcess *tst_LanguageJob::run(const QStringList &arguments)
-{
-    auto *p = new QProcess;
-    p->start(qEnvironmentVariable("CFG4416_BIN"), arguments);
-    p->waitForFinished(30000);
-    return p;
-}
+static ProcessResult run(const QStringList &arguments) { return runProcess(cfg4416Executable(), arguments); }
 
 static QString sample() { return qEnvironmentVariable("CFG4416_TEST_DATA") + QStringLiteral("/sample.lng"); }
 
 void tst_LanguageJob::plainListing()
 {
-    std::unique_ptr<QProcess> p(run({QStringLiteral("language"), sample()}));
-    QCOMPARE(p->exitCode(), 0);
-    const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const ProcessResult p = run({QStringLiteral("language"), sample()});
+    QCOMPARE(p.exitCode, 0);
+    const QStringList lines = p.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines, (QStringList{
                         "0\t\"Inizio\"",
                         "9\t\"Nessuna configurazione \"",
@@ -46,9 +40,9 @@ void tst_LanguageJob::plainListing()
 
 void tst_LanguageJob::jsonListing()
 {
-    std::unique_ptr<QProcess> p(run({QStringLiteral("language"), sample(), QStringLiteral("--json")}));
-    QCOMPARE(p->exitCode(), 0);
-    const QJsonObject root = QJsonDocument::fromJson(p->readAllStandardOutput()).object();
+    const ProcessResult p = run({QStringLiteral("language"), sample(), QStringLiteral("--json")});
+    QCOMPARE(p.exitCode, 0);
+    const QJsonObject root = QJsonDocument::fromJson(p.out.toUtf8()).object();
     const QJsonObject entries = root.value(QStringLiteral("entries")).toObject();
     QCOMPARE(entries.size(), 3);
     QCOMPARE(entries.value(QStringLiteral("9")).toString(), QStringLiteral("Nessuna configurazione "));
@@ -60,10 +54,10 @@ void tst_LanguageJob::jsonListing()
 
 void tst_LanguageJob::missingFile()
 {
-    std::unique_ptr<QProcess> p(run({QStringLiteral("language"), QStringLiteral("/nonexistent/x.lng")}));
-    QCOMPARE(p->exitCode(), 2);
-    QVERIFY(p->readAllStandardError().contains("/nonexistent/x.lng"));
-    QVERIFY(p->readAllStandardOutput().isEmpty());
+    const ProcessResult p = run({QStringLiteral("language"), QStringLiteral("/nonexistent/x.lng")});
+    QCOMPARE(p.exitCode, 2);
+    QVERIFY(p.err.contains(QStringLiteral("/nonexistent/x.lng")));
+    QVERIFY(p.out.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_LanguageJob)

@@ -7,18 +7,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "processrun.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = ProcessResult;
 
 QJsonObject member(const QJsonArray &list, const QString &nodeType, const QString &nodeId)
 {
@@ -68,14 +65,10 @@ private:
 
 Run tst_ScanJob::run(QStringList arguments)
 {
-    QProcess p;
     arguments.prepend(QStringLiteral("scan"));
     arguments.prepend(m_home.path());
     arguments.prepend(QStringLiteral("--home"));
-    p.start(qEnvironmentVariable("CFG4416_BIN"), arguments);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromUtf8(p.readAllStandardError())};
+    return runProcess(cfg4416Executable(), arguments, QProcessEnvironment::systemEnvironment(), 60000);
 }
 
 void tst_ScanJob::initTestCase()
@@ -86,7 +79,7 @@ void tst_ScanJob::initTestCase()
     const Run r = run({m_server.url(), QStringLiteral("--json")});
     QCOMPARE(r.exitCode, 0);
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
     QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
     QVERIFY(doc.isArray());
     m_anonymous = doc.array();
@@ -185,7 +178,7 @@ void tst_ScanJob::tableListing()
 {
     const Run r = run({m_server.url()});
     QCOMPARE(r.exitCode, 0);
-    const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), m_anonymous.size() + 1);
     const QString header = lines.first();
     QVERIFY2(header.startsWith(QStringLiteral("Read/Write  Display Name")), qPrintable(header));
@@ -243,7 +236,7 @@ void tst_ScanJob::securityAndUsers()
     const Run r = run(QStringList{m_server.url(), QStringLiteral("--json")} + options);
     QCOMPARE(r.exitCode, exitCode);
     if (exitCode == 0) {
-        const QJsonArray list = QJsonDocument::fromJson(r.out).array();
+        const QJsonArray list = QJsonDocument::fromJson(r.out.toUtf8()).array();
         QCOMPARE(list.size(), m_anonymous.size());
         QCOMPARE(member(list, QStringLiteral("String"), QStringLiteral("Types.Double")),
                  member(m_anonymous, QStringLiteral("String"), QStringLiteral("Types.Double")));
@@ -283,7 +276,7 @@ void tst_ScanJob::certificateUser()
                  keyPath, QStringLiteral("--mode"), QStringLiteral("sign"), QStringLiteral("--policy"),
                  QStringLiteral("Basic256Sha256")});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), m_anonymous.size());
+    QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), m_anonymous.size());
 
     // A missing key file is named.
     const QString missing = files.filePath(QStringLiteral("none.pem"));

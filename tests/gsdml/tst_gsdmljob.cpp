@@ -1,6 +1,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include "processrun.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,12 +21,7 @@ private slots:
     void refusesBadInput();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = ProcessResult;
     Run run(const QStringList &arguments);
     QString config() const { return QDir(m_home->path()).filePath(QStringLiteral("PROJECTS/Line 3")); }
     static QByteArray golden();
@@ -51,16 +48,7 @@ QByteArray TestGsdmlJob::golden()
 
 TestGsdmlJob::Run TestGsdmlJob::run(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(CFG4416_PROGRAM),
-                  QStringList{QStringLiteral("--home"), m_home->path()} + arguments);
-    Run result;
-    if (!process.waitForFinished(30000))
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return runProcess(cfg4416Executable(), QStringList{QStringLiteral("--home"), m_home->path()} + arguments);
 }
 
 void TestGsdmlJob::writesIntoConfiguration_data()

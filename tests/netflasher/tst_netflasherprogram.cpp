@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "processrun.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,12 +23,7 @@ private slots:
     void configuratorStartsIt();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = ProcessResult;
     Run run(const QString &program, const QStringList &arguments, const QString &environmentHome);
     void prepareHome(const QString &home, bool withBank2);
 
@@ -60,21 +57,12 @@ void TestNetFlasherProgram::prepareHome(const QString &home, bool withBank2)
 TestNetFlasherProgram::Run TestNetFlasherProgram::run(const QString &program, const QStringList &arguments,
                                                       const QString &environmentHome)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.remove(QStringLiteral("CFG4416_HOME"));
     if (!environmentHome.isEmpty())
         environment.insert(QStringLiteral("CFG4416_HOME"), environmentHome);
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForFinished(30000))
-        return result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return runProcess(program, arguments, environment);
 }
 
 void TestNetFlasherProgram::readsConfiguratorHome_data()

@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include "processrun.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,9 +44,8 @@ void tst_OpcUaCheckJob::check()
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    const QString exe = qEnvironmentVariable("CFG4416_EXE");
-    if (exe.isEmpty())
-        QSKIP("CFG4416_EXE is not set");
+    const QString exe = cfg4416Executable();
+    QVERIFY2(QFile::exists(exe), "the configurator's executable is not built");
 
     QTemporaryDir home;
     const QString folder = QDir(home.path()).filePath(QStringLiteral("PROJECTS/Plant"));
@@ -66,12 +67,11 @@ void tst_OpcUaCheckJob::check()
     const QByteArray before = QFile::exists(path) ? [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }()
                                                   : QByteArray();
 
-    QProcess job;
-    job.start(exe, {QStringLiteral("--home"), home.path(), QStringLiteral("check"), QStringLiteral("Plant")});
-    QVERIFY(job.waitForFinished(30000));
-    const QString stdOut = QString::fromUtf8(job.readAllStandardOutput());
-    const QString stdErr = QString::fromUtf8(job.readAllStandardError());
-    QCOMPARE(job.exitCode(), exitCode);
+    const ProcessResult job =
+        runProcess(exe, {QStringLiteral("--home"), home.path(), QStringLiteral("check"), QStringLiteral("Plant")});
+    const QString &stdOut = job.out;
+    const QString &stdErr = job.err;
+    QCOMPARE(job.exitCode, exitCode);
     const QStringList ours = [](const QString &text) {
         QStringList lines;
         for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts))

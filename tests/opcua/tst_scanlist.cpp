@@ -441,7 +441,8 @@ void tst_ScanList::workerDeliversProgressAndResult()
     QSignalSpy progressed(&worker, &ScanWorker::progressChanged);
     QSignalSpy finished(&worker, &QThread::finished);
     worker.start();
-    QVERIFY(finished.wait(5000));
+    // The thread may end before the spy starts waiting, so count rather than wait for a new emission.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
     QCOMPARE(calls.load(), 1);
     QVERIFY(!onUiThread);
     // Announcements wait for the reader: 500 reports gave one, and the figures are the latest.

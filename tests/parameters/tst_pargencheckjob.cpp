@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include "processrun.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,12 +19,7 @@ private slots:
     void configurationByName();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = ProcessResult;
     Run run(const QStringList &arguments);
 
     QTemporaryDir m_home;
@@ -30,21 +27,13 @@ private:
 
 void tst_ParGenCheckJob::initTestCase()
 {
-    QVERIFY(QFile::exists(QStringLiteral(CFG4416_EXECUTABLE)));
+    QVERIFY(QFile::exists(cfg4416Executable()));
     QVERIFY(m_home.isValid());
 }
 
 tst_ParGenCheckJob::Run tst_ParGenCheckJob::run(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(CFG4416_EXECUTABLE), QStringList{"--home", m_home.path()} + arguments);
-    Run result;
-    if (!process.waitForFinished(30000))
-        return result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return runProcess(cfg4416Executable(), QStringList{"--home", m_home.path()} + arguments);
 }
 
 void tst_ParGenCheckJob::fixtureFolders_data()
