@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -20,16 +21,24 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // The home folder this run resolved is the one every part of it uses, the OPC UA client's
+    // certificate folder and the updater included, so it is handed on through the environment too.
+    auto settleHomeFolder = [&home] {
+        const QString resolved = resolveHomeFolder(home, QCoreApplication::applicationDirPath());
+        appState().setHomeFolder(resolved);
+        qputenv("CFG4416_HOME", QFile::encodeName(resolved));
+    };
+
     // A job name on the command line runs that job headless; no arguments start the configurator.
     if (!arguments.isEmpty()) {
         QCoreApplication app(argc, argv);
-        appState().setHomeFolder(resolveHomeFolder(home, QCoreApplication::applicationDirPath()));
+        settleHomeFolder();
         return runCommandLine(arguments);
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cfg4416"));
-    appState().setHomeFolder(resolveHomeFolder(home, QCoreApplication::applicationDirPath()));
+    settleHomeFolder();
     WindowSet &windows = WindowSet::create();
     windows.main->show();
     return app.exec();
