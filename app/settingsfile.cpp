@@ -1,7 +1,9 @@
 #include "settingsfile.h"
 
+#include "appstate.h"
 #include "atomicxml.h"
 
+#include <QDir>
 #include <QDomDocument>
 
 namespace {
@@ -70,4 +72,33 @@ bool Settings::save(const QString &path, QString *error) const
     appendTextElement(document, internet, QString::fromLatin1(kJumpField.element), flagText(enableJumpFieldTables));
     appendTextElement(document, internet, QString::fromLatin1(kAutoSize.element), flagText(doubleClickAutoSize));
     return saveXmlAtomically(document, path, error);
+}
+
+QString Settings::pathIn(const QString &homeFolder)
+{
+    return QDir(homeFolder).filePath(QStringLiteral("Tessera.xml"));
+}
+
+Settings Settings::of(const AppState &state)
+{
+    Settings s;
+    s.projectName = state.Active_Conf_Name;
+    s.ipAddress = state.Last_IP_Address;
+    s.language = state.Language_Sel;
+    s.enableInternet = state.En_Internet;
+    s.enableUpdate = state.En_Update;
+    s.enableJumpFieldTables = state.En_Jump_Field;
+    s.doubleClickAutoSize = state.En_DblClick_Auto_Size;
+    return s;
+}
+
+void Settings::applyTo(AppState &state) const
+{
+    state.Active_Conf_Name = projectName;
+    state.Last_IP_Address = ipAddress;
+    state.Language_Sel = language;
+    state.En_Internet = enableInternet;
+    state.En_Update = enableUpdate;
+    state.En_Jump_Field = enableJumpFieldTables;
+    state.En_DblClick_Auto_Size = doubleClickAutoSize;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct AppState;
+
 // The values Tessera.xml keeps between runs.
 struct Settings
 {
@@ -18,6 +20,12 @@ struct Settings
     static Settings load(const QString &path);
     // Writes the whole file atomically; on failure returns false with the reason in error.
     bool save(const QString &path, QString *error = nullptr) const;
+
+    // The settings file in a home folder.
+    static QString pathIn(const QString &homeFolder);
+    // The values the state keeps, and back into the state.
+    static Settings of(const AppState &state);
+    void applyTo(AppState &state) const;
 
     friend bool operator==(const Settings &, const Settings &) = default;
 };

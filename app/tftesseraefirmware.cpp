@@ -184,14 +184,7 @@ void TFTesseraeFirmWare::FormCreate()
     state.Active_Conf_Name.clear();
     state.Update_Read_Back = true;
 
-    const Settings settings = Settings::load(QDir(state.Dir_Exe).filePath(QStringLiteral("Tessera.xml")));
-    state.Active_Conf_Name = settings.projectName;
-    state.Last_IP_Address = settings.ipAddress;
-    state.Language_Sel = settings.language;
-    state.En_Internet = settings.enableInternet;
-    state.En_Update = settings.enableUpdate;
-    state.En_Jump_Field = settings.enableJumpFieldTables;
-    state.En_DblClick_Auto_Size = settings.doubleClickAutoSize;
+    Settings::load(Settings::pathIn(state.Dir_Exe)).applyTo(state);
 
     updateTimerState();
 
@@ -284,17 +277,8 @@ void TFTesseraeFirmWare::setConfigurationLabels()
 
 void TFTesseraeFirmWare::Save_Setting()
 {
-    const AppState &state = appState();
-    Settings settings;
-    settings.projectName = state.Active_Conf_Name;
-    settings.ipAddress = state.Last_IP_Address;
-    settings.language = state.Language_Sel;
-    settings.enableInternet = state.En_Internet;
-    settings.enableUpdate = state.En_Update;
-    settings.enableJumpFieldTables = state.En_Jump_Field;
-    settings.doubleClickAutoSize = state.En_DblClick_Auto_Size;
     QString error;
-    if (!settings.save(QDir(state.Dir_Exe).filePath(QStringLiteral("Tessera.xml")), &error))
+    if (!Settings::of(appState()).save(Settings::pathIn(appState().Dir_Exe), &error))
         std::fprintf(stderr, "cfg4416: settings not saved: %s\n", qPrintable(error));
 }
 

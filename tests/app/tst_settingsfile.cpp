@@ -1,3 +1,4 @@
+#include "appstate.h"
 #include "settingsfile.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@ private slots:
     void writtenForm();
     void roundTrip();
     void unwritableFolder();
+    void stateRoundTrip();
 };
 
 Q_DECLARE_METATYPE(Settings)
@@ -134,6 +136,22 @@ void tst_SettingsFile::unwritableFolder()
     QString error;
     QVERIFY(!Settings().save(path, &error));
     QVERIFY(error.contains(QStringLiteral("Tessera.xml")));
+}
+
+void tst_SettingsFile::stateRoundTrip()
+{
+    Settings s;
+    s.projectName = QStringLiteral("P");
+    s.ipAddress = QStringLiteral("10.0.0.1");
+    s.language = QStringLiteral("Italiano");
+    s.enableInternet = true;
+    s.enableJumpFieldTables = true;
+    AppState state;
+    s.applyTo(state);
+    QCOMPARE(state.Active_Conf_Name, QStringLiteral("P"));
+    QCOMPARE(state.Language_Sel, QStringLiteral("Italiano"));
+    QVERIFY(state.En_Internet && !state.En_Update && state.En_Jump_Field && !state.En_DblClick_Auto_Size);
+    QCOMPARE(Settings::of(state), s);
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsFile)
