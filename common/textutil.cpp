@@ -26,3 +26,12 @@ bool equalsFoldingAsciiLetters(QStringView a, QStringView b)
     }
     return true;
 }
+
+bool isBlank(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 32)
+            return false;
+    }
+    return true;
+}

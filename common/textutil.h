@@ -7,3 +7,6 @@ QString trimControl(QStringView text);
 
 // Case-insensitive equality that folds only the letters a to z, as names are compared throughout.
 bool equalsFoldingAsciiLetters(QStringView a, QStringView b);
+
+// True when the text holds nothing but blanks and control characters.
+bool isBlank(QStringView text);

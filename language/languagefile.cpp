@@ -84,7 +84,7 @@ LanguageFileContent parseLanguageFile(const QByteArray &bytes, int tableSize)
             content.entries.insert(r.index, r.text);
         else if (!r.ignoredBecause.isEmpty())
             content.ignored.append({i + 1, r.ignoredBecause});
-        else if (!trimControl(lines[i]).isEmpty())
+        else if (!isBlank(lines[i]))
             content.ignored.append({i + 1, QStringLiteral("not an entry (does not begin with \"STR\")")});
     }
     return content;

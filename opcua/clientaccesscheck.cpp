@@ -27,7 +27,6 @@ enum : int {
     kWriteStartBitRange = 1336,
 };
 
-bool isBlank(const QString &text) { return trimControl(text).isEmpty(); }
 
 // A number typed in a cell; -1 when it is not one, so it fails every lower bound.
 int number(const QString &text) { return readInteger(text, -1); }

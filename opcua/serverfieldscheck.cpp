@@ -12,7 +12,6 @@ enum : int {
     kPrivateKeyEmpty = 1432,
 };
 
-bool isBlank(const QString &text) { return trimControl(text).isEmpty(); }
 
 } // namespace
 

@@ -14,7 +14,6 @@ QString yesNo(const QString &text) { return yesNo(text == kYes); }
 // The text of grid column `column` (data columns start at 1).
 QString cell(const QStringList &texts, int column) { return texts.value(column - 1); }
 
-bool isBlank(const QString &text) { return trimControl(text).isEmpty(); }
 
 } // namespace
 

@@ -98,7 +98,7 @@ bool mayPaste(const GridModel &t, int row, bool copied, bool cellChecks)
         if (cellChecks) {
             used = !t.hasCellCheckBox(row, c) && !t.text(row, c).isEmpty();
         } else {
-            used = !t.isCheckBoxColumn(c) && !trimControl(t.text(row, c)).isEmpty();
+            used = !t.isCheckBoxColumn(c) && !isBlank(t.text(row, c));
         }
     }
     return !used || askYesNo(textAt(kTextRowUsed)) == MessageAnswer::Yes;
