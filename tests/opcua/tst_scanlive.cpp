@@ -8,6 +8,7 @@
 #include "opcuaclientfile.h"
 #include "scangridmodel.h"
 #include "scanner.h"
+#include "scantesthelpers.h"
 #include "scriptedservices.h"
 #include "texttable.h"
 #include "tfopc_ua_client_access.h"
@@ -21,20 +22,9 @@
 
 #include <thread>
 
+using namespace ScanTest;
+
 namespace {
-
-QLabel *waitingLabel(QDialog &d)
-{
-    return d.findChild<QLabel *>(QStringLiteral("L_Waiting"));
-}
-
-TFOPC_UA_Scan_Server &scanDialog(QDialog &d)
-{
-    return static_cast<TFOPC_UA_Scan_Server &>(d);
-}
-
-#define WAIT_FOR_SCAN_END(d)                                                                                 \
-    QTRY_VERIFY_WITH_TIMEOUT(!(d).isScanning() && !waitingLabel(d)->isVisible(), 60000)
 
 // The grid row that shows this node identifier, or -1.
 int rowOf(const ScanGridModel *m, const QString &nodeId)
@@ -52,25 +42,6 @@ void clickCell(GridView *grid, int row, int column)
     const QModelIndex index = grid->model()->index(row, column);
     grid->scrollTo(index);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-}
-
-TOPC_UA_Server serverAt(const QString &address)
-{
-    TOPC_UA_Server s;
-    s.Enable = true;
-    s.ServerAddress = address;
-    s.Authorization = QStringLiteral("Anonymous");
-    s.SecurityType = QStringLiteral("None");
-    s.SecurityPolicy = QStringLiteral("None");
-    return s;
-}
-
-QStringList names(const QList<TOPC_UA_Variable> &list)
-{
-    QStringList n;
-    for (const TOPC_UA_Variable &v : list)
-        n << v.DispalyName;
-    return n;
 }
 
 void saveShot(QWidget &w, const QString &name)
@@ -151,7 +122,7 @@ void tst_ScanLive::fromTheEditorToItsLists()
         access.selectServer(0);
         m_modals->then([&](QDialog &dlg) {
             TFOPC_UA_Scan_Server &d = scanDialog(dlg);
-            WAIT_FOR_SCAN_END(d);
+            WAIT_FOR_SCAN_END(d, 60000);
             QCOMPARE(d.errorText(), QString());
             const ScanGridModel *m = d.gridModel();
             QVERIFY(m->dataRowCount() > 300);
@@ -212,7 +183,7 @@ void tst_ScanLive::securedWithUser()
     server.SecurityPolicy = QStringLiteral("AES 128 SHA 256 RSA OAEP");
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 60000);
         QCOMPARE(d.errorText(), QString());
         QVERIFY(rowOf(d.gridModel(), QStringLiteral("Big.V299")) >= 0);
         clickButton(d, "Btn_Cancel");
@@ -222,7 +193,7 @@ void tst_ScanLive::securedWithUser()
     server.Password = QStringLiteral("guess");
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 60000);
         QVERIFY2(d.errorText().contains(QStringLiteral("refused the user")), qPrintable(d.errorText()));
         QCOMPARE(d.gridModel()->dataRowCount(), 1);
         saveShot(d, QStringLiteral("scan_error.png"));
@@ -236,7 +207,7 @@ void tst_ScanLive::unreachablePort()
     TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://127.0.0.1:%1").arg(NodeServer::freePort()));
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 60000);
         QVERIFY2(d.errorText().contains(QStringLiteral("refused")), qPrintable(d.errorText()));
         QVERIFY(d.List_Var.isEmpty());
         QCOMPARE(d.gridModel()->rowTexts(0), QStringList(8, QString()));
@@ -271,7 +242,7 @@ void tst_ScanLive::closingWhileTheServerKeepsSilent()
     TOPC_UA_Server server = serverAt(m_server.url());
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 60000);
         QCOMPARE(d.errorText(), QString());
         QVERIFY(rowOf(d.gridModel(), QStringLiteral("Types.Boolean")) >= 0);
         clickButton(d, "Btn_Cancel");
@@ -302,7 +273,7 @@ void tst_ScanLive::progressWhileBrowsing()
         // The count grows while the window waits.
         const QString first = d.progressText();
         QTRY_VERIFY(d.progressText() != first);
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 60000);
         // The variable whose identifier holds a Greek letter cannot be listed, and the window says so.
         QCOMPARE(d.progressText(),
                  QStringLiteral(

@@ -3,6 +3,7 @@
 // closing the window while a browse is still running.
 #include "gridview.h"
 #include "scangridmodel.h"
+#include "scantesthelpers.h"
 #include "scriptedservices.h"
 #include "texttable.h"
 #include "tfopc_ua_scan_server.h"
@@ -17,6 +18,8 @@
 using uaprobe::NodeId;
 using uaprobe::ScannedVariable;
 using uaprobe::ScanResult;
+
+using namespace ScanTest;
 
 namespace {
 
@@ -51,17 +54,6 @@ std::vector<ScannedVariable> many(int count)
     return list;
 }
 
-TOPC_UA_Server serverAt(const QString &address)
-{
-    TOPC_UA_Server s;
-    s.Enable = true;
-    s.ServerAddress = address;
-    s.Authorization = QStringLiteral("Anonymous");
-    s.SecurityType = QStringLiteral("None");
-    s.SecurityPolicy = QStringLiteral("None");
-    return s;
-}
-
 QList<TOPC_UA_Variable> named(const QStringList &names)
 {
     QList<TOPC_UA_Variable> list;
@@ -73,28 +65,6 @@ QList<TOPC_UA_Variable> named(const QStringList &names)
     }
     return list;
 }
-
-QStringList names(const QList<TOPC_UA_Variable> &list)
-{
-    QStringList n;
-    for (const TOPC_UA_Variable &v : list)
-        n << v.DispalyName;
-    return n;
-}
-
-QLabel *waitingLabel(QDialog &d)
-{
-    return d.findChild<QLabel *>(QStringLiteral("L_Waiting"));
-}
-
-TFOPC_UA_Scan_Server &scanDialog(QDialog &d)
-{
-    return static_cast<TFOPC_UA_Scan_Server &>(d);
-}
-
-// Waits in the open dialog until the browse is over.
-#define WAIT_FOR_SCAN_END(d)                                                                                 \
-    QTRY_VERIFY_WITH_TIMEOUT(!(d).isScanning() && !waitingLabel(d)->isVisible(), 10000)
 
 QStringList column(const ScanGridModel *m, int c)
 {
@@ -211,7 +181,7 @@ void tst_ScanServer::rowsFromTheScan()
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
         // The dialog is open at once; the browse starts a moment later.
         QVERIFY(waitingLabel(d)->isVisible());
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 10000);
         const ScanGridModel *m = d.gridModel();
         QCOMPARE(m->dataRowCount(), 6);
         QCOMPARE(m->data(m->index(5, ScanColumn::Number)).toInt(), 6);
@@ -251,7 +221,7 @@ void tst_ScanServer::selectAndClearAll()
     TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 10000);
         for (const char *b :
              {"Btn_SelectAllRead", "Btn_SelectAllWrite", "Btn_ClearAllRead", "Btn_ClearAllWrite"})
             clickButton(d, b);
@@ -264,7 +234,7 @@ void tst_ScanServer::selectAndClearAll()
     m_dialog->setScanFunction(returning({variable("A", 10, 1), variable("B", 10, 2), variable("C", 10, 4)}));
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 10000);
         const ScanGridModel *m = d.gridModel();
         clickButton(d, "Btn_SelectAllRead");
         QCOMPARE(column(m, ScanColumn::Read), QStringList({"Y", "Y", "Y"}));
@@ -336,7 +306,7 @@ void tst_ScanServer::appendQuestions()
         m_messages->answerNext(MessageAnswer(a));
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 10000);
         if (clearReadTicks)
             clickButton(d, "Btn_ClearAllRead");
         clickButton(d, "Btn_OK");
@@ -352,7 +322,7 @@ void tst_ScanServer::appendQuestions()
     m_messages->shown.clear();
     const TOPC_UA_Server before = server;
     m_modals->then([&](QDialog &dlg) {
-        WAIT_FOR_SCAN_END(scanDialog(dlg));
+        WAIT_FOR_SCAN_END(scanDialog(dlg), 10000);
         clickButton(dlg, "Btn_Cancel");
     });
     QVERIFY(!m_dialog->Scan_Server(server));
@@ -368,7 +338,7 @@ void tst_ScanServer::listLimit()
     m_messages->answerNext(MessageAnswer::Yes);
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 10000);
         QCOMPARE(d.gridModel()->dataRowCount(), 1500); // the grid shows the whole scan
         clickButton(d, "Btn_OK");
     });
@@ -391,7 +361,7 @@ void tst_ScanServer::unsupportedTypeNeverAdded()
     TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 10000);
         // Offered unticked; ticking it anyway (Select All) still adds only the known type.
         QCOMPARE(column(d.gridModel(), ScanColumn::Read), (QStringList{"Y", "N"}));
         clickButton(d, "Btn_SelectAllRead");
@@ -418,7 +388,7 @@ void tst_ScanServer::failedScanShowsItsError()
     server.Var_List_R = named({"r"});
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 10000);
         QVERIFY(d.isVisible()); // the dialog stays open
         QCOMPARE(d.errorText(), QString::fromStdString(reason));
         QVERIFY(d.findChild<QLabel *>(QStringLiteral("L_Scan_Status"))->isVisible());
@@ -438,7 +408,7 @@ void tst_ScanServer::emptyAddressShowsTheLastList()
     m_dialog->setScanFunction(returning({variable("A"), variable("B")}, &calls));
     TOPC_UA_Server first = serverAt(QStringLiteral("opc.tcp://plc:4840"));
     m_modals->then([&](QDialog &dlg) {
-        WAIT_FOR_SCAN_END(scanDialog(dlg));
+        WAIT_FOR_SCAN_END(scanDialog(dlg), 10000);
         clickButton(dlg, "Btn_Cancel");
     });
     QVERIFY(!m_dialog->Scan_Server(first));
@@ -516,7 +486,7 @@ void tst_ScanServer::progressThenClosingAbandonsTheScan()
     // Opened again at once: a browse of its own, untouched by the one still ending.
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
-        WAIT_FOR_SCAN_END(d);
+        WAIT_FOR_SCAN_END(d, 10000);
         QCOMPARE(column(d.gridModel(), ScanColumn::DisplayName), QStringList({"Fresh"}));
         QTRY_VERIFY(firstEnded);
         QTest::qWait(50);
