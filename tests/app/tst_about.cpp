@@ -1,23 +1,13 @@
 #include "appidentity.h"
 #include "tfabout.h"
 
+#include "urlcatcher.h"
+
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
-
-// Collects the links the program asks the system to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 class tst_About : public QObject
 {

@@ -6,6 +6,8 @@
 #include "versioncheck.h"
 #include "versionquery.h"
 
+#include "urlcatcher.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -14,17 +16,6 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 // The main window's periodic version check: Timer_Update, its tick and LL_Update.
 class tst_VersionCheckTimer : public QObject
