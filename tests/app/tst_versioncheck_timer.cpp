@@ -3,10 +3,9 @@
 #include "settingsfile.h"
 #include "texttable.h"
 #include "tftesseraefirmware.h"
+#include "urlcatcher.h"
 #include "versioncheck.h"
 #include "versionquery.h"
-
-#include "urlcatcher.h"
 
 #include <QDesktopServices>
 #include <QDir>
