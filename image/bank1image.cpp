@@ -2,6 +2,7 @@
 
 #include "appidentity.h"
 #include "atomicxml.h"
+#include "quotedtext.h"
 #include "integerreader.h"
 
 #include <QDomDocument>
@@ -116,9 +117,9 @@ bool Read_ParGen_Bank1(const QString &File_ParGen, TBank1_Image &bank1, Bank2::T
     if (stationName.size() > StationNameFieldSize - 1) {
         if (error)
             *error = QStringLiteral(
-                         "%1: the PROFINET name of station \"%2\" has %3 characters; the device holds at "
+                         "%1: the PROFINET name of station %2 has %3 characters; the device holds at "
                          "most %4")
-                         .arg(File_ParGen, stationName)
+                         .arg(File_ParGen, quoted(stationName))
                          .arg(stationName.size())
                          .arg(StationNameFieldSize - 1);
         return false;

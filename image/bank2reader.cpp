@@ -3,7 +3,7 @@
 #include "atomicxml.h"
 #include "conversions.h"
 #include "integerreader.h"
-#include "integerreader.h"
+#include "quotedtext.h"
 
 #include <QDomDocument>
 #include <QFileInfo>
@@ -47,7 +47,7 @@ public:
         const QString text = required(e, name);
         int value = 0;
         if (!tryReadInteger(text, value))
-            fail(QStringLiteral("the attribute %1 is not an integer: \"%2\"").arg(name, text));
+            fail(QStringLiteral("the attribute %1 is not an integer: %2").arg(name, quoted(text)));
         return value;
     }
 
@@ -170,7 +170,7 @@ QList<TOPC_UA_Server> readServers(const QString &path)
 {
     QDomDocument document;
     QString loadError;
-    if (!loadXmlFile(path, document, &loadError))
+    if (!loadXmlFile(path, document, &loadError, XmlLimits::clientFile()))
         throw ReadFault{loadError};
     QDomElement root;
     for (QDomNode n = document.firstChild(); !n.isNull(); n = n.nextSibling()) {

@@ -2,6 +2,7 @@
 
 #include "ansicodec.h"
 #include "integerreader.h"
+#include "quotedtext.h"
 #include "textutil.h"
 
 #include <QRegularExpression>
@@ -39,7 +40,7 @@ LineResult parseLine(const QString &raw, int tableSize)
     int index = 0;
     if (!tryReadInteger(indexText, index)) {
         result.ignoredBecause = indexText.isEmpty() ? QStringLiteral("no index before \"=\"")
-                                                    : QStringLiteral("index \"%1\" is not a number").arg(indexText);
+                                                    : QStringLiteral("index %1 is not a number").arg(quoted(indexText));
         return result;
     }
     if (index < 0 || index >= tableSize) {

@@ -7,6 +7,8 @@
 #include "integerreader.h"
 #include "netflasherfile.h"
 #include "ping.h"
+#include "quotedtext.h"
+#include "xmlbounds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +30,9 @@ struct KnownImage
     const char *bankType;
     const char *name;
 };
+
+// No image the device takes comes near this; a larger file (or a device file) is not read.
+constexpr qint64 kLargestImage = 16 << 20;
 
 const KnownImage kKnownImages[] = {
     {BootFiles::FirmwareLoadAddress, ImageKind::Firmware, "1", "the firmware image"},
@@ -125,10 +130,10 @@ QString compareElements(const QStringList &found, const QStringList &expected)
         if (i >= found.size())
             return QStringLiteral("%1 is missing").arg(expected[i]);
         if (found[i] != expected[i])
-            return QStringLiteral("element %1 is %2 where %3 belongs").arg(i + 1).arg(found[i], expected[i]);
+            return QStringLiteral("element %1 is %2 where %3 belongs").arg(i + 1).arg(oneLine(found[i], 64), expected[i]);
     }
     if (found.size() > expected.size())
-        return QStringLiteral("unexpected element %1").arg(found[expected.size()]);
+        return QStringLiteral("unexpected element %1").arg(oneLine(found[expected.size()], 64));
     return QString();
 }
 
@@ -168,7 +173,7 @@ void Checker::checkValues(const QDomElement &parent, const ValueCheck *begin, co
         const QString name = QString::fromLatin1(check->name);
         const QString text = childText(parent, name, QString());
         if (!valueFits(text, check->rule))
-            problem(QStringLiteral("%1%2 is \"%3\", not %4").arg(where, name, text, ruleText(check->rule)));
+            problem(QStringLiteral("%1%2 is %3, not %4").arg(where, name, quoted(text), ruleText(check->rule)));
     }
 }
 
@@ -187,7 +192,7 @@ void Checker::run(const QString &path)
     }
     const QDomElement root = firstTopLevelElement(document);
     if (root.tagName() != QLatin1String("NetFlasher")) {
-        problem(QStringLiteral("%1: the root element is %2, not NetFlasher").arg(path, root.tagName()));
+        problem(QStringLiteral("%1: the root element is %2, not NetFlasher").arg(path, oneLine(root.tagName(), 64)));
         return;
     }
     const QString order = compareElements(childNames(root), netFlasherHeaderElements());
@@ -198,12 +203,12 @@ void Checker::run(const QString &path)
 
     m_report.title = childText(root, QStringLiteral("Title"), QString());
     if (childText(root, QStringLiteral("Version"), QString()) != QLatin1String("1000"))
-        problem(QStringLiteral("Version is \"%1\"; this updater reads version 1000")
-                    .arg(childText(root, QStringLiteral("Version"), QString())));
+        problem(QStringLiteral("Version is %1; this updater reads version 1000")
+                    .arg(quoted(childText(root, QStringLiteral("Version"), QString()))));
     const QString device = childText(root, QStringLiteral("IP_Address_Dev"), QString());
     quint32 address = 0;
     if (!parseDeviceAddress(device, address))
-        problem(QStringLiteral("IP_Address_Dev \"%1\" is not an IPv4 address").arg(device));
+        problem(QStringLiteral("IP_Address_Dev %1 is not an IPv4 address").arg(quoted(device)));
     checkValues(root, std::begin(kHeaderValues), std::end(kHeaderValues), QString());
     const QDomElement protections = root.firstChildElement(QStringLiteral("Protections"));
     const QDomElement protection = protections.firstChildElement(QStringLiteral("Protection"));
@@ -256,8 +261,8 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
             known = &image;
     }
     if (!known) {
-        problem(where + QStringLiteral("start address \"%1\" holds no image this updater knows")
-                            .arg(childText(operation, QStringLiteral("Ope_Start_Address"), QString())));
+        problem(where + QStringLiteral("start address %1 holds no image this updater knows")
+                            .arg(quoted(childText(operation, QStringLiteral("Ope_Start_Address"), QString()))));
         return;
     }
     for (const Loaded &loaded : std::as_const(m_loaded)) {
@@ -268,7 +273,7 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
     if (bankType != QLatin1String(known->bankType))
         problem(where +
                 QStringLiteral("bank type %1 for %2; it is written with bank type %3")
-                    .arg(bankType, QString::fromLatin1(known->name), QString::fromLatin1(known->bankType)));
+                    .arg(oneLine(bankType, 64), QString::fromLatin1(known->name), QString::fromLatin1(known->bankType)));
     const bool last = number == count;
     const QString goToApp = childText(operation, QStringLiteral("Ope_GoToApp_After"), QString());
     if ((goToApp == QLatin1String("1")) != last)
@@ -277,17 +282,16 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
                       : QStringLiteral("starts the application before the later operations ran")));
 
     const QString fileName = childText(operation, QStringLiteral("Ope_FileName"), QString());
-    QFile file(fileName);
+    // The path as messages and the plan show it: one line, whatever the file holds.
+    const QString shownName = oneLine(fileName, 300);
     QByteArray bytes;
+    QString readError;
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
-        problem(where +
-                QStringLiteral("%1 \"%2\" does not exist").arg(QString::fromLatin1(known->name), fileName));
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        problem(where + QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    } else {
-        bytes = file.readAll();
-        if (bytes.isEmpty())
-            problem(where + QStringLiteral("%1 is empty").arg(fileName));
+        problem(where + QStringLiteral("%1 %2 does not exist").arg(QString::fromLatin1(known->name), quoted(fileName)));
+    } else if (!readBoundedFile(fileName, bytes, kLargestImage, &readError)) {
+        problem(where + QStringLiteral("%1: %2").arg(shownName, readError));
+    } else if (bytes.isEmpty()) {
+        problem(where + QStringLiteral("%1 is empty").arg(shownName));
     }
 
     const bool readBack =
@@ -301,43 +305,43 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
     m_report.plan << QStringLiteral("Operation %1 of %2: load %3 %4 %5%6%7")
                          .arg(number)
                          .arg(count)
-                         .arg(QString::fromLatin1(known->name), fileName, range,
+                         .arg(QString::fromLatin1(known->name), shownName, range,
                               readBack ? QStringLiteral(", then read it back") : QString(),
                               goToApp == QLatin1String("1") ? QStringLiteral(", then start the application")
                                                             : QString());
-    m_loaded << Loaded{known->kind, known->startAddress, bytes.size(), fileName};
+    m_loaded << Loaded{known->kind, known->startAddress, bytes.size(), shownName};
     if (bytes.isEmpty())
         return;
 
     QString error;
     if (known->kind == ImageKind::Bank1) {
-        m_bank1Where = where + fileName;
+        m_bank1Where = where + shownName;
         m_bank1Read = true;
         if (!checkBank1(bytes, m_bank1, &error)) {
-            problem(QStringLiteral("%1%2: %3").arg(where, fileName, error));
+            problem(QStringLiteral("%1%2: %3").arg(where, shownName, error));
             m_bank1Read = bytes.size() == qsizetype(BootFiles::Bank1Size);
             return;
         }
         m_report.plan
             << QStringLiteral(
-                   "    checksum 0x%1 correct; version \"%2\"; station \"%3\", PROFINET %4, OPC UA client %5")
+                   "    checksum 0x%1 correct; version %2; station %3, PROFINET %4, OPC UA client %5")
                    .arg(m_bank1.storedChecksum, 8, 16, QLatin1Char('0'))
-                   .arg(m_bank1.version, m_bank1.stationName, m_bank1.profinetAddress,
+                   .arg(quoted(m_bank1.version), quoted(m_bank1.stationName), m_bank1.profinetAddress,
                         m_bank1.opcUaClientAddress);
     } else if (known->kind == ImageKind::Bank2) {
         Bank2Facts facts;
         if (!checkBank2(bytes, known->startAddress, facts, &error)) {
-            problem(QStringLiteral("%1%2: %3").arg(where, fileName, error));
+            problem(QStringLiteral("%1%2: %3").arg(where, shownName, error));
             return;
         }
-        m_report.plan << QStringLiteral("    %1 server(s), NTP \"%2\" every %3 s; every address consistent")
+        m_report.plan << QStringLiteral("    %1 server(s), NTP %2 every %3 s; every address consistent")
                              .arg(facts.servers.size())
-                             .arg(facts.ntpAddress)
+                             .arg(quoted(facts.ntpAddress, 200))
                              .arg(facts.ntpPoll);
         for (int s = 0; s < facts.servers.size(); ++s)
-            m_report.plan << QStringLiteral("    server %1 \"%2\": %3 read and %4 write request(s)")
+            m_report.plan << QStringLiteral("    server %1 %2: %3 read and %4 write request(s)")
                                  .arg(s + 1)
-                                 .arg(facts.servers[s].address)
+                                 .arg(quoted(facts.servers[s].address, 200))
                                  .arg(facts.servers[s].reads)
                                  .arg(facts.servers[s].writes);
     }

@@ -2,6 +2,8 @@
 
 #include "atomicxml.h"
 #include "integerreader.h"
+#include "quotedtext.h"
+#include "xmlbounds.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -105,7 +107,7 @@ public:
                 *reason = QStringLiteral("not well-formed XML at line %1, column %2: %3")
                               .arg(m_xml.lineNumber())
                               .arg(m_xml.columnNumber())
-                              .arg(m_xml.errorString());
+                              .arg(oneLine(m_xml.errorString(), 200));
         }
         return false;
     }
@@ -124,7 +126,7 @@ private:
             return;
         }
         if (m_xml.name() != kRoot) {
-            fail(QStringLiteral("the root element is \"%1\", not \"%2\"").arg(m_xml.name().toString(), kRoot));
+            fail(QStringLiteral("the root element is %1, not \"%2\"").arg(quoted(m_xml.name()), kRoot));
             return;
         }
         bool haveList = false;
@@ -246,11 +248,11 @@ private:
         }
         int nameSpaceIndex = 0;
         if (!tryReadInteger(a.value[VNameSpaceIndex], nameSpaceIndex)) {
-            fail(QStringLiteral("%1 variable %2 of server %3: NameSpaceIndex \"%4\" is not a number")
+            fail(QStringLiteral("%1 variable %2 of server %3: NameSpaceIndex %4 is not a number")
                      .arg(QLatin1String(kind))
                      .arg(number)
                      .arg(server)
-                     .arg(a.value[VNameSpaceIndex].toString()));
+                     .arg(quoted(a.value[VNameSpaceIndex])));
             return false;
         }
         // The node type decides how the identifier is parsed, so it goes first.
@@ -384,6 +386,12 @@ private:
 bool OpcUaClientFile::read(const QByteArray &xml, OpcUaServerList &servers, QString *reason)
 {
     servers.clear();
+    const QString problem = xmlBoundsProblem(xml, XmlLimits::clientFile());
+    if (!problem.isEmpty()) {
+        if (reason)
+            *reason = problem;
+        return false;
+    }
     OpcUaServerList loaded;
     if (!Reader(xml).read(loaded, reason))
         return false;
@@ -394,20 +402,11 @@ bool OpcUaClientFile::read(const QByteArray &xml, OpcUaServerList &servers, QStr
 OpcUaClientFile::Status OpcUaClientFile::load(const QString &path, OpcUaServerList &servers, QString *reason)
 {
     servers.clear();
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return Status::Missing;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (reason)
-            *reason = file.errorString();
+    QByteArray bytes;
+    if (!readBoundedFile(path, bytes, XmlLimits::clientFile().maxBytes, reason))
         return Status::Failed;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (reason)
-            *reason = file.errorString();
-        return Status::Failed;
-    }
     return read(bytes, servers, reason) ? Status::Loaded : Status::Failed;
 }
 
