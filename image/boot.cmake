@@ -7,7 +7,7 @@ add_library(image_boot_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pingsocket.cpp
 )
 target_include_directories(image_boot_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(image_boot_core PUBLIC common_core app_core image_core)
+target_link_libraries(image_boot_core PUBLIC common_core session_core image_core)
 
 add_library(image_boot_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tfboot.cpp
