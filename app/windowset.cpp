@@ -19,7 +19,10 @@
 
 namespace {
 
-GridOptions gridOptions(const AppState &state) { return {state.En_Jump_Field, state.En_DblClick_Auto_Size}; }
+GridOptions gridOptions(const AppState &state)
+{
+    return {state.En_Jump_Field, state.En_DblClick_Auto_Size};
+}
 
 // The update dialog opens on the remembered address and choices, and what Execute chose is kept.
 void openUpdateDialog(TFBoot &boot, AppState &state)
@@ -83,7 +86,8 @@ WindowSet &WindowSet::create()
                           [&w] { return PROFINET_XML(*w.profinetFileName, appState().files()); });
     w.main->setStepAction(QStringLiteral("Btn_CreateBin"), [&w] {
         // The update dialog opens only when both images were written.
-        const QString error = Update_Device(appState().files(), [&w] { openUpdateDialog(*w.boot, appState()); });
+        const QString error =
+            Update_Device(appState().files(), [&w] { openUpdateDialog(*w.boot, appState()); });
         if (!error.isEmpty())
             showError(error);
         return error.isEmpty();

@@ -35,7 +35,8 @@ bool PROFINET_XML(TFProfinetFileName &fileNameDialog, const ConfigurationFiles &
 
     GsdmlValues values;
     QString error;
-    if (!readGsdmlValues(configuration.File_ParGen, values, &error) || !Gsdml::writeFile(target, values, &error)) {
+    if (!readGsdmlValues(configuration.File_ParGen, values, &error) ||
+        !Gsdml::writeFile(target, values, &error)) {
         showError(error);
         return false;
     }

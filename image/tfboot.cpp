@@ -1,12 +1,12 @@
 #include "tfboot.h"
 
 #include "appidentity.h"
-#include "bootupdate.h"
 #include "ipaddress.h"
 #include "messageservice.h"
 #include "pingsocket.h"
 #include "serialports.h"
 #include "texttable.h"
+#include "updaterhandover.h"
 
 #include <QCheckBox>
 #include <QComboBox>
