@@ -1,6 +1,6 @@
 #include "bankfiles.h"
 
-#include "atomicxml.h"
+#include "filesave.h"
 #include "updatefiles.h"
 
 #include <QDir>

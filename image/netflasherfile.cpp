@@ -1,7 +1,7 @@
 #include "netflasherfile.h"
 
-#include "atomicxml.h"
 #include "updatefiles.h"
+#include "xmlfile.h"
 
 #include <QDir>
 

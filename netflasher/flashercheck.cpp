@@ -1,12 +1,12 @@
 #include "flashercheck.h"
 
-#include "atomicxml.h"
 #include "bank1check.h"
 #include "bank2check.h"
 #include "integerreader.h"
 #include "netflasherfile.h"
 #include "ping.h"
 #include "updatefiles.h"
+#include "xmlfile.h"
 
 #include <QFile>
 #include <QFileInfo>
