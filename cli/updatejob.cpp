@@ -1,14 +1,15 @@
 #include "updatejob.h"
 
 #include "appstate.h"
+#include "bankbuild.h"
 #include "bankfiles.h"
-#include "bootfiles.h"
-#include "bootupdate.h"
+#include "updatefiles.h"
 #include "clijob.h"
 #include "netflasherfile.h"
 #include "pingsocket.h"
 #include "stagedfile.h"
 #include "texttable.h"
+#include "updaterhandover.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,7 +107,7 @@ int runUpdateJobWith(const QStringList &args, const UpdateJobServices &services)
     // Every file is written whole under a temporary name first; only when all three could be written
     // do they replace the previous ones.
     StagedFile parameterFile(
-        QDir::toNativeSeparators(QDir(state.Dir_Exe).filePath(BootFiles::ParameterFileName)));
+        QDir::toNativeSeparators(QDir(state.Dir_Exe).filePath(UpdateFiles::ParameterFileName)));
     BankPairWrite banks(folder);
     if (!parameterFile.write(parameters, &error) || !banks.stage(images.bank1, images.bank2, &error) ||
         !banks.commit(&error) || !parameterFile.commit(&error)) {

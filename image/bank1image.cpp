@@ -1,9 +1,9 @@
 #include "bank1image.h"
 
 #include "appidentity.h"
-#include "atomicxml.h"
-#include "quotedtext.h"
 #include "integerreader.h"
+#include "quotedtext.h"
+#include "xmlfile.h"
 
 #include <QDomDocument>
 #include <QFileInfo>

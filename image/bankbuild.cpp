@@ -1,13 +1,11 @@
 #include "bankbuild.h"
 
-#include "appstate.h"
 #include "bankbuilder.h"
+#include "configurationfiles.h"
 
 bool buildBanks(const QString &configFolder, BankImages &images, QString *error)
 {
-    AppState configuration;
-    configuration.Active_Conf_Path = configFolder;
-    configuration.Set_Files();
+    const ConfigurationFiles configuration = ConfigurationFiles::in(configFolder);
     BankBuilder builder;
     if (!builder.Build_Bank_Images(configuration.File_ParGen, configuration.File_OPC_UA_Client, error))
         return false;

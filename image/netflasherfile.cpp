@@ -1,7 +1,8 @@
 #include "netflasherfile.h"
 
-#include "atomicxml.h"
-#include "bootfiles.h"
+#include "updatefiles.h"
+#include "filesave.h"
+#include "xmlfile.h"
 
 #include <QDir>
 
@@ -130,10 +131,10 @@ NetFlasherRequest makeNetFlasherRequest(const QString &deviceAddress, int update
     request.deviceAddress = deviceAddress;
     request.updateOption = updateOption;
     request.readBack = readBack;
-    request.firmwareImage = nativeJoin(dirMaster, BootFiles::FirmwareImageName);
-    const QString bin = configurationFolder + QLatin1Char('/') + BootFiles::BinFolderName;
-    request.bank1File = nativeJoin(bin, BootFiles::Bank1FileName);
-    request.bank2File = nativeJoin(bin, BootFiles::Bank2FileName);
+    request.firmwareImage = nativeJoin(dirMaster, UpdateFiles::FirmwareImageName);
+    const QString bin = configurationFolder + QLatin1Char('/') + UpdateFiles::BinFolderName;
+    request.bank1File = nativeJoin(bin, UpdateFiles::Bank1FileName);
+    request.bank2File = nativeJoin(bin, UpdateFiles::Bank2FileName);
     return request;
 }
 
@@ -212,7 +213,7 @@ bool netFlasherFileBytes(const NetFlasherRequest &request, QByteArray &bytes, QS
     if (document.isNull() || document.documentElement().isNull()) {
         if (error)
             *error = QStringLiteral("%1: unknown update option %2")
-                         .arg(BootFiles::ParameterFileName)
+                         .arg(UpdateFiles::ParameterFileName)
                          .arg(request.updateOption);
         return false;
     }
@@ -224,5 +225,5 @@ bool Compile_XML_Parameter_New_Boot(const NetFlasherRequest &request, const QStr
 {
     QByteArray bytes;
     return netFlasherFileBytes(request, bytes, error) &&
-           saveBytesAtomically(bytes, nativeJoin(folder, BootFiles::ParameterFileName), error);
+           saveBytesAtomically(bytes, nativeJoin(folder, UpdateFiles::ParameterFileName), error);
 }

@@ -1,4 +1,4 @@
-#include "atomicxml.h"
+#include "xmlfile.h"
 #include "xmlbounds.h"
 
 #include <QFile>

@@ -1,13 +1,7 @@
-#include "atomicxml.h"
+#include "xmlfile.h"
 
+#include "filesave.h"
 #include "quotedtext.h"
-#include "stagedfile.h"
-
-bool saveBytesAtomically(const QByteArray &bytes, const QString &path, QString *error)
-{
-    StagedFile file(path);
-    return file.write(bytes, error) && file.commit(error);
-}
 
 bool saveXmlAtomically(const QDomDocument &document, const QString &path, QString *error)
 {
