@@ -32,6 +32,4 @@ public:
     // Writes the file whole or not at all. Refuses (false, error set) a value holding a character that
     // XML cannot carry, since the file could not be read back.
     static bool save(const ParGenValues &values, const QString &path, QString *error = nullptr);
-
-    static constexpr const char *RootName = "Par_Gen";
 };
