@@ -15,7 +15,7 @@ struct GsdmlValues
     int outputBytes = parGenNumberFallback(ParGenField::PROFINET_NB_OUT, ParGenReader::Description);
 };
 
-// Reads the values from ParGen.xml at path. A missing file or element gives the fallbacks; a blank
-// station name gives "SERIAL"; a number that does not read gives 1438. False with the parser's message
-// (naming the file) when the file is not well-formed.
+// Reads the values from ParGen.xml at path. A missing file or element, a blank station name and a
+// number that does not read give the description's fallbacks of the schema. False with the parser's
+// message (naming the file) when the file is not well-formed.
 bool readGsdmlValues(const QString &parGenPath, GsdmlValues &values, QString *error);

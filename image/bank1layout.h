@@ -97,22 +97,29 @@ inline constexpr std::array<Bank1FieldLayout, FieldCount> Fields = {{
     {Bank1Field::Constant1, "constant_0x000", 0x000, 4, Bank1Kind::Number, Bank1Source::Constant, 250000},
     {Bank1Field::Constant2, "constant_0x004", 0x004, 4, Bank1Kind::Number, Bank1Source::Constant, 250000},
     {Bank1Field::Constant3, "constant_0x00C", 0x00C, 4, Bank1Kind::Number, Bank1Source::Constant, 9600},
-    {Bank1Field::ProfinetIp, "profinet_ip", 0x028, 4, Bank1Kind::Octets, Bank1Source::Parameters, octetsValue(192, 168, 2, 205)},
-    {Bank1Field::ProfinetMask, "profinet_subnet_mask", 0x02C, 4, Bank1Kind::Octets, Bank1Source::Parameters, octetsValue(255, 255, 255, 0)},
+    {Bank1Field::ProfinetIp, "profinet_ip", 0x028, 4, Bank1Kind::Octets, Bank1Source::Parameters,
+     octetsValue(192, 168, 2, 205)},
+    {Bank1Field::ProfinetMask, "profinet_subnet_mask", 0x02C, 4, Bank1Kind::Octets, Bank1Source::Parameters,
+     octetsValue(255, 255, 255, 0)},
     {Bank1Field::ProfinetGateway, "profinet_gateway", 0x030, 4, Bank1Kind::Octets, Bank1Source::Parameters,
      octetsValue(255, 255, 255, 255)},
     {Bank1Field::Constant4, "constant_0x034", 0x034, 2, Bank1Kind::Number, Bank1Source::Constant, 10000},
     {Bank1Field::Constant5, "constant_0x036", 0x036, 2, Bank1Kind::Number, Bank1Source::Constant, 10001},
     {Bank1Field::Constant6, "constant_0x038", 0x038, 2, Bank1Kind::Number, Bank1Source::Constant, 10001},
     // 15 characters and a zero byte.
-    {Bank1Field::StationName, "profinet_name_of_station", 0x050, 16, Bank1Kind::Text, Bank1Source::Parameters, 0},
-    {Bank1Field::TunnelPort, "profinet_tunneling_port", 0x068, 2, Bank1Kind::Number, Bank1Source::Parameters, 0},
+    {Bank1Field::StationName, "profinet_name_of_station", 0x050, 16, Bank1Kind::Text, Bank1Source::Parameters,
+     0},
+    {Bank1Field::TunnelPort, "profinet_tunneling_port", 0x068, 2, Bank1Kind::Number, Bank1Source::Parameters,
+     0},
     {Bank1Field::InputBytes, "profinet_input_bytes", 0x074, 4, Bank1Kind::Number, Bank1Source::Parameters, 0},
-    {Bank1Field::OutputBytes, "profinet_output_bytes", 0x078, 4, Bank1Kind::Number, Bank1Source::Parameters, 0},
+    {Bank1Field::OutputBytes, "profinet_output_bytes", 0x078, 4, Bank1Kind::Number, Bank1Source::Parameters,
+     0},
     {Bank1Field::Diagnostic, "profinet_diagnostic", 0x180, 4, Bank1Kind::PlusOne, Bank1Source::Parameters, 0},
     {Bank1Field::ClientIp, "opc_ua_client_ip", 0x184, 4, Bank1Kind::Octets, Bank1Source::Parameters, 0},
-    {Bank1Field::ClientMask, "opc_ua_client_subnet_mask", 0x188, 4, Bank1Kind::Octets, Bank1Source::Parameters, 0},
-    {Bank1Field::ClientGateway, "opc_ua_client_gateway", 0x18C, 4, Bank1Kind::Octets, Bank1Source::Parameters, 0},
+    {Bank1Field::ClientMask, "opc_ua_client_subnet_mask", 0x188, 4, Bank1Kind::Octets,
+     Bank1Source::Parameters, 0},
+    {Bank1Field::ClientGateway, "opc_ua_client_gateway", 0x18C, 4, Bank1Kind::Octets, Bank1Source::Parameters,
+     0},
     {Bank1Field::Eights, "constant_0x1B4", 0x1B4, 8, Bank1Kind::RepeatedByte, Bank1Source::Constant, 8},
     {Bank1Field::DhcpFlags, "dhcp_flags", 0x4E8, 2, Bank1Kind::DhcpFlags, Bank1Source::Parameters, 0},
     // 31 characters and at least one zero byte.
@@ -127,17 +134,15 @@ inline constexpr std::array<Bank1FieldLayout, FieldCount> Fields = {{
 
 const Bank1FieldLayout &field(Bank1Field field);
 
-// The value of a field of at most four bytes (a repeated byte: the byte itself).
+// The value of a field of at most four bytes (a repeated byte or a text: its first byte).
 quint32 read(std::span<const quint8, Size> record, const Bank1FieldLayout &field);
 // Stores value in the field as its kind says (a text field: use writeText).
 void write(std::span<quint8, Size> record, const Bank1FieldLayout &field, quint32 value);
 // The characters of text (the low 8 bits of each), at most maxChars of them, then zero bytes to the
 // end of the field.
-void writeText(std::span<quint8, Size> record, const Bank1FieldLayout &field, QStringView text,
-               int maxChars);
+void writeText(std::span<quint8, Size> record, const Bank1FieldLayout &field, QStringView text, int maxChars);
 
 } // namespace Bank1Layout
 
 // The byte sum of everything before the checksum field, in 32 bits.
 quint32 bank1Checksum(std::span<const quint8> record);
-

@@ -146,7 +146,8 @@ private:
         Bank2::TOPC_UA_Var var;
         Bank2::readRecord(m_r, at, Bank2::RequestFields, var);
         const quint32 length = Bank2::readNodeId(m_r, at, var);
-        if (var.identifierType == Bank2::NodeIdLayout::String || var.identifierType == Bank2::NodeIdLayout::ByteString)
+        if (var.identifierType == Bank2::NodeIdLayout::String ||
+            var.identifierType == Bank2::NodeIdLayout::ByteString)
             m_nodeIdLengths.append(length);
         return var;
     }
@@ -211,7 +212,8 @@ private:
                 m_out.number(name, value, codeText(value, securityTypeText(value)));
                 break;
             case K::SecurityPolicy:
-                m_out.number(name, value, codeText(value, value <= 5 ? SecPolicy_To_Str(int(value)) : QString()));
+                m_out.number(name, value,
+                             codeText(value, value <= 5 ? SecPolicy_To_Str(int(value)) : QString()));
                 break;
             case K::NodeType:
                 m_out.number(name, value, codeText(value, NodeType_To_Str(int(value))));

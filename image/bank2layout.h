@@ -97,15 +97,15 @@ struct TOPC_UA_Main
 enum class FieldKind
 {
     Number,
-    Address,        // a device address
-    TextAddress,    // the device address of a zero-terminated text (the empty text when empty)
-    Authorization,  // a code of the lists the editor shows
-    SecurityType,   // the security mode's code plus one
+    Address,       // a device address
+    TextAddress,   // the device address of a zero-terminated text (the empty text when empty)
+    Authorization, // a code of the lists the editor shows
+    SecurityType,  // the security mode's code plus one
     SecurityPolicy,
     NodeType,
     DataType,
-    Options,        // the bits of Option
-    NodeId,         // 16 bytes laid out by identifierType (NodeIdLayout)
+    Options, // the bits of Option
+    NodeId,  // 16 bytes laid out by identifierType (NodeIdLayout)
 };
 
 // One field of a record in the image: where it lies, and the record member it comes from.
@@ -131,19 +131,23 @@ using RequestField = RecordField<TOPC_UA_Var>;
 inline constexpr HeaderField HeaderFields[] = {
     {"server_number", 0, 4, FieldKind::Number, &TOPC_UA_Main::server_number},
     {"ntp_poll", 4, 4, FieldKind::Number, &TOPC_UA_Main::ntp_poll},
-    {"ntp_address_add", 8, 4, FieldKind::TextAddress, &TOPC_UA_Main::ntp_address_add, &TOPC_UA_Main::ntp_address, "ntp_address",
-     "NTP server text"},
+    {"ntp_address_add", 8, 4, FieldKind::TextAddress, &TOPC_UA_Main::ntp_address_add,
+     &TOPC_UA_Main::ntp_address, "ntp_address", "NTP server text"},
     {"opcua_server_add", 12, 4, FieldKind::Address, &TOPC_UA_Main::opcua_server_add},
 };
 
 inline constexpr ServerField ServerFields[] = {
-    {"server_address_add", 0, 4, FieldKind::TextAddress, &TOPC_UA_Server::server_address_add, &TOPC_UA_Server::server_address, "server_address",
-     "address"},
+    {"server_address_add", 0, 4, FieldKind::TextAddress, &TOPC_UA_Server::server_address_add,
+     &TOPC_UA_Server::server_address, "server_address", "address"},
     {"user_pass_auth_flag", 4, 4, FieldKind::Authorization, &TOPC_UA_Server::user_pass_auth_flag},
-    {"username_add", 8, 4, FieldKind::TextAddress, &TOPC_UA_Server::username_add, &TOPC_UA_Server::username, "username", "user name"},
-    {"password_add", 12, 4, FieldKind::TextAddress, &TOPC_UA_Server::password_add, &TOPC_UA_Server::password, "password", "password"},
-    {"cert_add", 16, 4, FieldKind::TextAddress, &TOPC_UA_Server::cert_add, &TOPC_UA_Server::cert, "cert", "certificate"},
-    {"priv_key_add", 20, 4, FieldKind::TextAddress, &TOPC_UA_Server::priv_key_add, &TOPC_UA_Server::priv_key, "priv_key", "private key"},
+    {"username_add", 8, 4, FieldKind::TextAddress, &TOPC_UA_Server::username_add, &TOPC_UA_Server::username,
+     "username", "user name"},
+    {"password_add", 12, 4, FieldKind::TextAddress, &TOPC_UA_Server::password_add, &TOPC_UA_Server::password,
+     "password", "password"},
+    {"cert_add", 16, 4, FieldKind::TextAddress, &TOPC_UA_Server::cert_add, &TOPC_UA_Server::cert, "cert",
+     "certificate"},
+    {"priv_key_add", 20, 4, FieldKind::TextAddress, &TOPC_UA_Server::priv_key_add, &TOPC_UA_Server::priv_key,
+     "priv_key", "private key"},
     {"security_type", 24, 4, FieldKind::SecurityType, &TOPC_UA_Server::security_type},
     {"security_policy", 28, 4, FieldKind::SecurityPolicy, &TOPC_UA_Server::security_policy},
     {"num_requests", 32, 4, FieldKind::Number, &TOPC_UA_Server::num_requests},
@@ -189,7 +193,10 @@ template <typename Record, size_t N> constexpr int recordSize(const RecordField<
     for (const RecordField<Record> &f : fields) {
         if (f.offset != end || f.size <= 0)
             return -1;
-        const int memberSize = f.member.index() == 1 ? 1 : f.member.index() == 2 ? 2 : f.member.index() == 3 ? 4 : 0;
+        const int memberSize = f.member.index() == 1   ? 1
+                               : f.member.index() == 2 ? 2
+                               : f.member.index() == 3 ? 4
+                                                       : 0;
         if (f.kind == FieldKind::NodeId ? (memberSize != 0 || f.size != 16) : memberSize != f.size)
             return -1;
         if ((f.kind == FieldKind::TextAddress) != (f.text != nullptr))
@@ -270,7 +277,8 @@ template <typename Main, typename Visit> void forEachText(Main &main, Visit visi
 // Reads the members of a record at offset into record; the node id is left to readNodeId. False when
 // the record does not lie inside the image.
 template <typename Record, size_t N>
-bool readRecord(const ByteReader &image, qint64 offset, const RecordField<Record> (&fields)[N], Record &record)
+bool readRecord(const ByteReader &image, qint64 offset, const RecordField<Record> (&fields)[N],
+                Record &record)
 {
     if (!image.contains(offset, recordSize(fields)))
         return false;

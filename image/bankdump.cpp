@@ -19,7 +19,8 @@ BankKind detectBankKind(QByteArrayView data)
         return BankKind::Bank1;
     quint32 servers = 0;
     // Any address inside the largest bank counts, so that a damaged header is still decoded and reported.
-    if (r.size() > Bank2::HeaderSize && r.u32(Bank2::field(&Bank2::TOPC_UA_Main::opcua_server_add).offset, servers) &&
+    if (r.size() > Bank2::HeaderSize &&
+        r.u32(Bank2::field(&Bank2::TOPC_UA_Main::opcua_server_add).offset, servers) &&
         (servers == 0 || (servers >= Bank2_Base && servers - Bank2_Base <= quint32(Bank2_Limit))))
         return BankKind::Bank2;
     return BankKind::Unknown;

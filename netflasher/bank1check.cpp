@@ -44,8 +44,8 @@ bool checkBank1(const QByteArray &image, Bank1Facts &facts, QString *error)
         return false;
     }
     const ByteReader view(image);
-    facts.computedChecksum = bank1Checksum(std::span(reinterpret_cast<const quint8 *>(image.constData()),
-                                                     size_t(image.size())));
+    facts.computedChecksum =
+        bank1Checksum(std::span(reinterpret_cast<const quint8 *>(image.constData()), size_t(image.size())));
     view.u32(Bank1Layout::field(Bank1Field::Checksum).offset, facts.storedChecksum);
     view.u32(Bank1Layout::field(Bank1Field::Bank2Base).offset, facts.bank2Base);
     facts.version = textField(image, Bank1Field::Version);

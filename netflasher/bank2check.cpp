@@ -118,7 +118,8 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
             return fail(error, QStringLiteral("server %1: its requests are addressed at %2, expected %3")
                                    .arg(s + 1)
                                    .arg(hex(server.requests_add), hex(requests)));
-        if (!view.contains(qint64(server.requests_add) - loadAddress, qint64(server.num_requests) * RequestSize))
+        if (!view.contains(qint64(server.requests_add) - loadAddress,
+                           qint64(server.num_requests) * RequestSize))
             return fail(error, QStringLiteral("server %1: %2 requests do not fit in the file")
                                    .arg(s + 1)
                                    .arg(server.num_requests));
@@ -137,8 +138,8 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
         if (f.kind != Bank2::FieldKind::TextAddress)
             continue;
         QString text;
-        if (!chain.terminated(Bank2::fieldValue(header, f), QStringLiteral("the %1").arg(QLatin1String(f.title)),
-                              text, error))
+        if (!chain.terminated(Bank2::fieldValue(header, f),
+                              QStringLiteral("the %1").arg(QLatin1String(f.title)), text, error))
             return false;
         header.*(f.text) = text;
     }

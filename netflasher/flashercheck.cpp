@@ -172,7 +172,8 @@ void Checker::run(const QString &path)
     const QString device = text(root, H::IP_Address_Dev);
     quint32 address = 0;
     if (!parseDeviceAddress(device, address))
-        problem(QStringLiteral("%1 \"%2\" is not an IPv4 address").arg(Schema::name(H::IP_Address_Dev), device));
+        problem(
+            QStringLiteral("%1 \"%2\" is not an IPv4 address").arg(Schema::name(H::IP_Address_Dev), device));
     checkValues(root, Schema::headerElements(), QString());
     const QString protectionsName = QString::fromLatin1(Schema::Protections);
     const QString protectionName = QString::fromLatin1(Schema::Protection);
@@ -276,8 +277,7 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
                          .arg(count)
                          .arg(QString::fromLatin1(known->name), fileName, range,
                               readBack ? QStringLiteral(", then read it back") : QString(),
-                              isFlagOn(goToApp) ? QStringLiteral(", then start the application")
-                                                            : QString());
+                              isFlagOn(goToApp) ? QStringLiteral(", then start the application") : QString());
     m_loaded << Loaded{known->kind, known->startAddress, bytes.size(), fileName};
     if (bytes.isEmpty())
         return;

@@ -36,7 +36,8 @@ struct AttributeSpec
     BankRead bank;
 };
 
-enum ServerAttribute {
+enum ServerAttribute
+{
     SEnable,
     SServerAddress,
     SAuthorization,
@@ -50,7 +51,8 @@ enum ServerAttribute {
     ServerAttributeCount
 };
 
-enum VariableAttribute {
+enum VariableAttribute
+{
     VEnable,
     VDisplayName,
     VNodeType,

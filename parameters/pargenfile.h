@@ -5,8 +5,8 @@
 #include <QDomDocument>
 #include <QString>
 
-// ParGen.xml: the root Par_Gen with one element per value in table order, then the comment
-// "SW_VERSION = 1.005" at document level.
+// ParGen.xml as the parameter window reads and writes it: the root with one element per value in the
+// order of the schema (pargenschema.h), then the comment "SW_VERSION = 1.005" at document level.
 class ParGenFile
 {
 public:
