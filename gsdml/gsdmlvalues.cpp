@@ -1,6 +1,6 @@
 #include "gsdmlvalues.h"
 
-#include "atomicxml.h"
+#include "xmlfile.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "bank1image.h"
 
 #include "appidentity.h"
-#include "atomicxml.h"
 #include "pargenschema.h"
+#include "xmlfile.h"
 
 #include <QDomDocument>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "bank2reader.h"
 
-#include "atomicxml.h"
 #include "conversions.h"
 #include "integerreader.h"
 #include "opcuaclientschema.h"
+#include "xmlfile.h"
 
 #include <QDomDocument>
 #include <QFileInfo>

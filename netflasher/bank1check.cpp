@@ -1,8 +1,8 @@
 #include "bank1check.h"
 
 #include "bank1layout.h"
-#include "bootfiles.h"
 #include "bytereader.h"
+#include "updatefiles.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ bool endsWithZero(const QByteArray &image, Bank1Field field)
 
 bool checkBank1(const QByteArray &image, Bank1Facts &facts, QString *error)
 {
-    if (image.size() != qsizetype(BootFiles::Bank1Size)) {
+    if (image.size() != qsizetype(UpdateFiles::Bank1Size)) {
         if (error)
-            *error = QStringLiteral("is %1 bytes long, not %2").arg(image.size()).arg(BootFiles::Bank1Size);
+            *error = QStringLiteral("is %1 bytes long, not %2").arg(image.size()).arg(UpdateFiles::Bank1Size);
         return false;
     }
     const ByteReader view(image);

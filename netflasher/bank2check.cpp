@@ -1,8 +1,8 @@
 #include "bank2check.h"
 
 #include "bank2layout.h"
-#include "bootfiles.h"
 #include "bytereader.h"
+#include "updatefiles.h"
 
 namespace {
 
@@ -85,10 +85,10 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
         return fail(
             error,
             QStringLiteral("is %1 bytes long, shorter than its header and empty text").arg(image.size()));
-    if (quint32(image.size()) > BootFiles::Bank2SizeLimit)
+    if (quint32(image.size()) > UpdateFiles::Bank2SizeLimit)
         return fail(error, QStringLiteral("is %1 bytes long, more than the limit of %2")
                                .arg(image.size())
-                               .arg(BootFiles::Bank2SizeLimit));
+                               .arg(UpdateFiles::Bank2SizeLimit));
 
     Bank2::TOPC_UA_Main header;
     Bank2::readRecord(view, 0, Bank2::HeaderFields, header);

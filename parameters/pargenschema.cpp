@@ -1,6 +1,6 @@
 #include "pargenschema.h"
 
-#include "atomicxml.h"
+#include "xmlfile.h"
 #include "integerreader.h"
 
 namespace {
