@@ -28,9 +28,8 @@ int runDumpJob(const QStringList &args)
     QStringList problems;
     const QString dump = renderBankDump(data, json, &problems);
     if (dump.isNull()) {
-        printError(QStringLiteral("%1: neither a bank 1 nor a bank 2 image (%2 bytes)")
-                       .arg(path)
-                       .arg(data.size()));
+        printError(
+            QStringLiteral("%1: neither a bank 1 nor a bank 2 image (%2 bytes)").arg(path).arg(data.size()));
         return CliExit::Error;
     }
     printOut(dump.chopped(dump.endsWith(u'\n') ? 1 : 0));

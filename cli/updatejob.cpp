@@ -3,12 +3,12 @@
 #include "appstate.h"
 #include "bankbuild.h"
 #include "bankfiles.h"
-#include "updatefiles.h"
 #include "clijob.h"
 #include "netflasherfile.h"
 #include "pingsocket.h"
 #include "stagedfile.h"
 #include "texttable.h"
+#include "updatefiles.h"
 #include "updaterhandover.h"
 
 #include <QCoreApplication>

@@ -11,10 +11,7 @@
 #include <unistd.h>
 #endif
 
-StagedFile::StagedFile(const QString &path)
-    : m_path(path)
-{
-}
+StagedFile::StagedFile(const QString &path) : m_path(path) {}
 
 StagedFile::~StagedFile()
 {

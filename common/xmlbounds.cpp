@@ -9,14 +9,11 @@ namespace {
 // The scan works on code units of either the raw bytes (UTF-8 and the like, where every markup
 // character is its ASCII byte) or the decoded text (UTF-16 and the other encodings). It only needs
 // to find markup, never to judge well-formedness: whatever it passes over, Qt's parser reports.
-template<typename Unit>
-class BoundsScan
+template <typename Unit> class BoundsScan
 {
 public:
     BoundsScan(const Unit *text, qsizetype size, const XmlLimits &limits)
-        : m_s(text)
-        , m_n(size)
-        , m_limits(limits)
+        : m_s(text), m_n(size), m_limits(limits)
     {
     }
 
@@ -67,10 +64,7 @@ private:
             advance();
     }
 
-    void refuse(const QString &what)
-    {
-        m_problem = QStringLiteral("%1 (line %2)").arg(what).arg(m_line);
-    }
+    void refuse(const QString &what) { m_problem = QStringLiteral("%1 (line %2)").arg(what).arg(m_line); }
 
     void markup()
     {
@@ -135,7 +129,8 @@ private:
                 continue;
             }
             if (++attributes > m_limits.maxAttributes) {
-                refuse(QStringLiteral("refused: more than %1 attributes on one element").arg(m_limits.maxAttributes));
+                refuse(QStringLiteral("refused: more than %1 attributes on one element")
+                           .arg(m_limits.maxAttributes));
                 return;
             }
             if (++m_attributes > m_limits.maxAttributesInAll) {
@@ -221,12 +216,14 @@ QByteArray declaredEncoding(QByteArrayView bytes)
     if (!bytes.startsWith("<?xml"))
         return {};
     const qsizetype close = bytes.indexOf("?>");
-    const QByteArrayView declaration = bytes.first(close < 0 ? std::min<qsizetype>(bytes.size(), 200) : close);
+    const QByteArrayView declaration =
+        bytes.first(close < 0 ? std::min<qsizetype>(bytes.size(), 200) : close);
     const qsizetype key = declaration.indexOf("encoding");
     if (key < 0)
         return {};
     qsizetype i = key + 8;
-    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '=' || declaration[i] == '\t'))
+    while (i < declaration.size() &&
+           (declaration[i] == ' ' || declaration[i] == '=' || declaration[i] == '\t'))
         ++i;
     if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
         return {};
@@ -253,7 +250,8 @@ QString xmlBoundsProblem(QByteArrayView bytes, const XmlLimits &limits)
     if (!decoder.isValid())
         return QStringLiteral("the encoding %1 is not supported").arg(quoted(QString::fromLatin1(encoding)));
     const QString text = decoder.decode(bytes);
-    return BoundsScan<char16_t>(reinterpret_cast<const char16_t *>(text.constData()), text.size(), limits).run();
+    return BoundsScan<char16_t>(reinterpret_cast<const char16_t *>(text.constData()), text.size(), limits)
+        .run();
 }
 
 bool readBoundedXmlFile(const QString &path, QByteArray &bytes, const XmlLimits &limits, QString *error)

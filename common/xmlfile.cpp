@@ -23,7 +23,10 @@ bool loadXmlFile(const QString &path, QDomDocument &document, QString *error, co
     if (!document.setContent(bytes, &message, &line, &column)) {
         document.clear();
         if (error)
-            *error = QStringLiteral("%1: %2 (line %3, column %4)").arg(path, oneLine(message, 200)).arg(line).arg(column);
+            *error = QStringLiteral("%1: %2 (line %3, column %4)")
+                         .arg(path, oneLine(message, 200))
+                         .arg(line)
+                         .arg(column);
         return false;
     }
     return true;

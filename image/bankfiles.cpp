@@ -26,8 +26,8 @@ const QLatin1String kPendingSuffix(".pending");
 bool replaceWith(const QString &from, const QString &to, QString *error)
 {
     std::error_code code;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
-                            code);
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), code);
     if (!code)
         return true;
     if (error)
@@ -47,10 +47,7 @@ bool removeFile(const QString &path, QString *error)
 
 } // namespace
 
-BankPairWrite::BankPairWrite(const QString &configurationFolder)
-    : m_folder(configurationFolder)
-{
-}
+BankPairWrite::BankPairWrite(const QString &configurationFolder) : m_folder(configurationFolder) {}
 
 BankPairWrite::~BankPairWrite()
 {

@@ -1,7 +1,7 @@
 #include "netflasherfile.h"
 
-#include "updatefiles.h"
 #include "filesave.h"
+#include "updatefiles.h"
 #include "xmlfile.h"
 
 #include <QDir>

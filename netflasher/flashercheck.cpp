@@ -94,7 +94,9 @@ QString compareElements(const QStringList &found, const QStringList &expected)
         if (i >= found.size())
             return QStringLiteral("%1 is missing").arg(expected[i]);
         if (found[i] != expected[i])
-            return QStringLiteral("element %1 is %2 where %3 belongs").arg(i + 1).arg(oneLine(found[i], 64), expected[i]);
+            return QStringLiteral("element %1 is %2 where %3 belongs")
+                .arg(i + 1)
+                .arg(oneLine(found[i], 64), expected[i]);
     }
     if (found.size() > expected.size())
         return QStringLiteral("unexpected element %1").arg(oneLine(found[expected.size()], 64));
@@ -139,7 +141,8 @@ void Checker::checkValues(const QDomElement &parent, std::span<const Element> el
         const QString name = QString::fromLatin1(element.name);
         const QString text = childText(parent, name, QString());
         if (!valueFits(text, element.rule))
-            problem(QStringLiteral("%1%2 is %3, not %4").arg(where, name, quoted(text), ruleText(element.rule)));
+            problem(
+                QStringLiteral("%1%2 is %3, not %4").arg(where, name, quoted(text), ruleText(element.rule)));
     }
 }
 
@@ -159,7 +162,8 @@ void Checker::run(const QString &path)
     const QDomElement root = firstTopLevelElement(document);
     const QString rootName = QString::fromLatin1(Schema::Root);
     if (root.tagName() != rootName) {
-        problem(QStringLiteral("%1: the root element is %2, not %3").arg(path, oneLine(root.tagName(), 64), rootName));
+        problem(QStringLiteral("%1: the root element is %2, not %3")
+                    .arg(path, oneLine(root.tagName(), 64), rootName));
         return;
     }
     const QString order = compareElements(childNames(root), Schema::headerNames());
@@ -177,8 +181,8 @@ void Checker::run(const QString &path)
     const QString device = text(root, H::IP_Address_Dev);
     quint32 address = 0;
     if (!parseDeviceAddress(device, address))
-        problem(
-            QStringLiteral("%1 %2 is not an IPv4 address").arg(Schema::name(H::IP_Address_Dev), quoted(device)));
+        problem(QStringLiteral("%1 %2 is not an IPv4 address")
+                    .arg(Schema::name(H::IP_Address_Dev), quoted(device)));
     checkValues(root, Schema::headerElements(), QString());
     const QString protectionsName = QString::fromLatin1(Schema::Protections);
     const QString protectionName = QString::fromLatin1(Schema::Protection);
@@ -189,7 +193,8 @@ void Checker::run(const QString &path)
 
     m_report.plan << QStringLiteral("Device %1: application port %2, boot ports %3 and %4")
                          .arg(oneLine(device, 64), oneLine(text(root, H::Application_Port), 64),
-                              oneLine(text(root, H::Boot_Port), 64), oneLine(text(root, H::Boot_Port_Sec), 64));
+                              oneLine(text(root, H::Boot_Port), 64),
+                              oneLine(text(root, H::Boot_Port_Sec), 64));
 
     const QString operationsName = QString::fromLatin1(Schema::Operations);
     const QString operationName = QString::fromLatin1(Schema::Operation);
@@ -197,7 +202,8 @@ void Checker::run(const QString &path)
     QList<QDomElement> list;
     for (QDomElement op = operations.firstChildElement(); !op.isNull(); op = op.nextSiblingElement()) {
         if (op.tagName() != operationName) {
-            problem(QStringLiteral("%1 holds %2, not %3").arg(operationsName, oneLine(op.tagName(), 64), operationName));
+            problem(QStringLiteral("%1 holds %2, not %3")
+                        .arg(operationsName, oneLine(op.tagName(), 64), operationName));
             return;
         }
         list << op;
@@ -262,7 +268,9 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
     QByteArray bytes;
     QString readError;
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
-        problem(where + QStringLiteral("%1 %2 does not exist").arg(QString::fromLatin1(known->name), quoted(fileName)));
+        problem(
+            where +
+            QStringLiteral("%1 %2 does not exist").arg(QString::fromLatin1(known->name), quoted(fileName)));
     } else if (!readBoundedFile(fileName, bytes, kLargestImage, &readError)) {
         problem(where + QStringLiteral("%1: %2").arg(shownName, readError));
     } else if (bytes.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "serverfieldscheck.h"
 #include "texttable.h"
 #include "topc_ua_server.h"
+#include "typingrule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,6 +118,9 @@ TFOPC_UA_Add_Server::TFOPC_UA_Add_Server(QWidget *parent)
     m_secType = makeList(this, "CB_Sec_Type", securityModeTexts());
     m_secPolicy = makeList(this, "CB_Sec_Policy", securityPolicyTexts());
     m_mnemonic = makeLine(this, "E_Mnemonic");
+    // These go into the device's image as zero-terminated 8-bit texts.
+    for (QLineEdit *edit : {m_address, m_user, m_pass})
+        TypingRule::attach(edit, 0, false, true);
 
     m_lAddress = addRowLabel("L_Server_Add");
     m_lAuth = addRowLabel("L_Auth");

@@ -231,7 +231,8 @@ void TFParGen::buildPanels()
                 const int maxLength = field == F::Eth_Conn_Device_Name ? kDeviceNameLength
                                       : field == F::PROFINET_NAME_STA  ? kStationNameLength
                                                                        : 0;
-                TypingRule::attach(edit, maxLength, field == F::PROFINET_NAME_STA);
+                // Every value goes into the device's image as 8-bit characters.
+                TypingRule::attach(edit, maxLength, field == F::PROFINET_NAME_STA, true);
                 m_controls[size_t(indexOf(field))] = edit;
             }
         }

@@ -22,8 +22,8 @@ namespace {
 
 QByteArray nested(const QByteArray &root, int depth)
 {
-    return "<" + root + ">" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth) + "</" + root +
-           ">";
+    return "<" + root + ">" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth) + "</" +
+           root + ">";
 }
 
 QByteArray manyAttributes(const QByteArray &root, int count)
@@ -71,27 +71,30 @@ void tst_HostileInput::refusedByEveryJob_data()
     const QStringList clientJobs{"check", "build"};
     QTest::newRow("pargen-40000-levels") << "ParGen.xml" << nested("ParGen", 40000) << parGenJobs
                                          << "refused: elements nested deeper than 32 levels (line 1)";
-    QTest::newRow("pargen-deep-not-well-formed") << "ParGen.xml" << "<ParGen>" + QByteArray("<a>").repeated(100000) + "<"
+    QTest::newRow("pargen-deep-not-well-formed") << "ParGen.xml"
+                                                 << "<ParGen>" + QByteArray("<a>").repeated(100000) + "<"
                                                  << parGenJobs << "nested deeper than 32 levels";
     QTest::newRow("pargen-50000-attributes") << "ParGen.xml" << manyAttributes("ParGen", 50000) << parGenJobs
                                              << "refused: more than 64 attributes on one element (line 1)";
-    QTest::newRow("pargen-too-large") << "ParGen.xml" << "<ParGen>" + QByteArray(2 << 20, ' ') + "</ParGen>"
-                                      << parGenJobs << "refused: larger than 1048576 bytes";
+    QTest::newRow("pargen-too-large") << "ParGen.xml"
+                                      << "<ParGen>" + QByteArray(2 << 20, ' ') + "</ParGen>" << parGenJobs
+                                      << "refused: larger than 1048576 bytes";
     QTest::newRow("pargen-external-entity")
         << "ParGen.xml"
         << QByteArray("<!DOCTYPE ParGen [<!ENTITY ext SYSTEM \"file:///etc/hostname\">]>"
                       "<ParGen><PROFINET_NAME_STA>&ext;</PROFINET_NAME_STA></ParGen>")
         << parGenJobs << "refused: a document type declaration is not accepted";
     QTest::newRow("pargen-entity-in-text")
-        << "ParGen.xml" << QByteArray("<ParGen><PROFINET_NAME_STA>&ext;</PROFINET_NAME_STA></ParGen>") << parGenJobs
-        << "refused: the entity reference \"&ext;\" is not accepted";
-    QTest::newRow("client-40000-levels") << "OPC_UA_Client.xml" << nested("OPC_UA_Client", 40000) << clientJobs
-                                         << "nested deeper than 32 levels";
+        << "ParGen.xml" << QByteArray("<ParGen><PROFINET_NAME_STA>&ext;</PROFINET_NAME_STA></ParGen>")
+        << parGenJobs << "refused: the entity reference \"&ext;\" is not accepted";
+    QTest::newRow("client-40000-levels") << "OPC_UA_Client.xml" << nested("OPC_UA_Client", 40000)
+                                         << clientJobs << "nested deeper than 32 levels";
     QTest::newRow("client-50000-attributes") << "OPC_UA_Client.xml" << manyAttributes("OPC_UA_Client", 50000)
                                              << clientJobs << "more than 64 attributes on one element";
     QTest::newRow("client-entity-in-value")
-        << "OPC_UA_Client.xml" << QByteArray("<OPC_UA_Client a=\"&ext;\"><OPC_UA_Server_List/></OPC_UA_Client>")
-        << clientJobs << "\"&ext;\" is not accepted";
+        << "OPC_UA_Client.xml"
+        << QByteArray("<OPC_UA_Client a=\"&ext;\"><OPC_UA_Server_List/></OPC_UA_Client>") << clientJobs
+        << "\"&ext;\" is not accepted";
 }
 
 void tst_HostileInput::refusedByEveryJob()
@@ -108,8 +111,8 @@ void tst_HostileInput::refusedByEveryJob()
         const QString path = QDir(config).filePath(fileName);
         writeFile(path, content);
 
-        const ProcessResult result =
-            runProcess(cfg4416Executable(), {QStringLiteral("--home"), home.path(), job, QStringLiteral("Plant")});
+        const ProcessResult result = runProcess(
+            cfg4416Executable(), {QStringLiteral("--home"), home.path(), job, QStringLiteral("Plant")});
         QVERIFY2(result.exitCode == 2, qPrintable(job + u' ' + result.err));
         verifyOneLine(result.err);
         // The check job names the file once, by its name; the others by its path.

@@ -123,8 +123,8 @@ void TestFullDisk::jobsFailAndKeepFiles_data()
     QTest::newRow("build") << build << banks << qint64(0);
     // Room to stage one bank but not the other: the pair stays the previous one, nothing pending left.
     QTest::newRow("build-room-for-one-bank") << build << banks << qint64(4096);
-    QTest::newRow("gsdml") << QStringList{QStringLiteral("gsdml"), QStringLiteral("conf"), QStringLiteral("--out"),
-                                          QStringLiteral("@out")}
+    QTest::newRow("gsdml") << QStringList{QStringLiteral("gsdml"), QStringLiteral("conf"),
+                                          QStringLiteral("--out"), QStringLiteral("@out")}
                            << QStringList{QStringLiteral("out")} << qint64(0);
 }
 

@@ -1,5 +1,5 @@
-#include "xmlfile.h"
 #include "xmlbounds.h"
+#include "xmlfile.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -51,43 +51,57 @@ void tst_XmlBounds::scan_data()
     const XmlLimits limits;
     QTest::newRow("our-own-depth") << nested(6, "text") << "";
     QTest::newRow("at-depth-limit") << nested(limits.maxDepth) << "";
-    QTest::newRow("one-past-depth") << nested(limits.maxDepth + 1) << "refused: elements nested deeper than 32 levels";
+    QTest::newRow("one-past-depth") << nested(limits.maxDepth + 1)
+                                    << "refused: elements nested deeper than 32 levels";
     QTest::newRow("empty-element-past-depth") << nested(limits.maxDepth, "<b/>") << "nested deeper than 32";
     QTest::newRow("40000-levels") << nested(40000) << "nested deeper than 32 levels (line 1)";
-    QTest::newRow("deep-and-not-well-formed") << QByteArray("<a>").repeated(100000) + "<" << "nested deeper";
-    QTest::newRow("closing-tags-lower-depth") << "<r>" + nested(20).repeated(50) + "</r>" << "";
+    QTest::newRow("deep-and-not-well-formed") << QByteArray("<a>").repeated(100000) + "<"
+                                              << "nested deeper";
+    QTest::newRow("closing-tags-lower-depth") << "<r>" + nested(20).repeated(50) + "</r>"
+                                              << "";
     QTest::newRow("at-attribute-limit") << withAttributes(limits.maxAttributes) << "";
-    QTest::newRow("one-past-attributes") << withAttributes(limits.maxAttributes + 1)
-                                         << "refused: more than 64 attributes on one element";
+    QTest::newRow("one-past-attributes")
+        << withAttributes(limits.maxAttributes + 1) << "refused: more than 64 attributes on one element";
     QTest::newRow("50000-attributes") << withAttributes(50000) << "more than 64 attributes";
-    QTest::newRow("attributes-spread-over-elements") << "<r>" + withAttributes(40).repeated(40) + "</r>" << "";
-    QTest::newRow("too-many-elements") << siblings(int(limits.maxElements)) << "refused: more than 20000 elements";
+    QTest::newRow("attributes-spread-over-elements") << "<r>" + withAttributes(40).repeated(40) + "</r>"
+                                                     << "";
+    QTest::newRow("too-many-elements")
+        << siblings(int(limits.maxElements)) << "refused: more than 20000 elements";
     QTest::newRow("too-many-attributes-in-all") << "<r>" + withAttributes(50).repeated(2001) + "</r>"
                                                 << "refused: more than 100000 attributes";
-    QTest::newRow("too-large") << QByteArray(limits.maxBytes + 1, ' ') << "refused: larger than 1048576 bytes";
+    QTest::newRow("too-large") << QByteArray(limits.maxBytes + 1, ' ')
+                               << "refused: larger than 1048576 bytes";
 
     // Markup inside comments, sections, instructions and values is text, not structure.
-    QTest::newRow("tags-in-comment") << "<r><!--" + QByteArray("<a>").repeated(100) + "--></r>" << "";
-    QTest::newRow("tags-in-cdata") << "<r><![CDATA[" + QByteArray("<a>").repeated(100) + "]]></r>" << "";
-    QTest::newRow("tags-in-instruction") << "<?pi " + QByteArray("<a>").repeated(100) + "?><r/>" << "";
-    QTest::newRow("tags-in-value") << "<r v=\"" + QByteArray("&lt;a>").repeated(100) + "\"/>" << "";
+    QTest::newRow("tags-in-comment") << "<r><!--" + QByteArray("<a>").repeated(100) + "--></r>"
+                                     << "";
+    QTest::newRow("tags-in-cdata") << "<r><![CDATA[" + QByteArray("<a>").repeated(100) + "]]></r>"
+                                   << "";
+    QTest::newRow("tags-in-instruction") << "<?pi " + QByteArray("<a>").repeated(100) + "?><r/>"
+                                         << "";
+    QTest::newRow("tags-in-value") << "<r v=\"" + QByteArray("&lt;a>").repeated(100) + "\"/>"
+                                   << "";
     QTest::newRow("quote-inside-other-quote") << QByteArray("<r v='\"' w=\"'\"/>") << "";
-    QTest::newRow("line-of-the-refusal") << "<r>\n\n" + nested(40) + "</r>" << "(line 3)";
+    QTest::newRow("line-of-the-refusal") << "<r>\n\n" + nested(40) + "</r>"
+                                         << "(line 3)";
 
     // No document type and no entity but the five predefined ones: nothing is ever resolved.
     QTest::newRow("doctype") << QByteArray("<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>")
                              << "refused: a document type declaration is not accepted (line 1)";
-    QTest::newRow("external-doctype") << QByteArray("<!DOCTYPE r SYSTEM \"file:///etc/passwd\"><r/>")
-                                      << "document type declaration";
+    QTest::newRow("external-doctype")
+        << QByteArray("<!DOCTYPE r SYSTEM \"file:///etc/passwd\"><r/>") << "document type declaration";
     QTest::newRow("billion-laughs")
-        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [<!ENTITY lol \"lol\">"
-                      "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">]>\n<lolz>&lol2;</lolz>")
+        << QByteArray(
+               "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [<!ENTITY lol \"lol\">"
+               "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">]>\n<lolz>&lol2;</lolz>")
         << "document type declaration is not accepted (line 2)";
     QTest::newRow("entity-in-text") << QByteArray("<r><Station>&ext;</Station></r>")
                                     << "refused: the entity reference \"&ext;\" is not accepted";
     QTest::newRow("entity-in-value") << QByteArray("<r a=\"x&ext;\"/>") << "\"&ext;\" is not accepted";
     QTest::newRow("predefined-and-character-references")
-        << QByteArray("<r a=\"&lt;&gt;&amp;&apos;&quot;&#65;&#x42;\">&lt;&gt;&amp;&apos;&quot;&#65;&#x42;</r>") << "";
+        << QByteArray(
+               "<r a=\"&lt;&gt;&amp;&apos;&quot;&#65;&#x42;\">&lt;&gt;&amp;&apos;&quot;&#65;&#x42;</r>")
+        << "";
     QTest::newRow("ampersand-without-reference") << QByteArray("<r>a & b</r>") << "";
     QTest::newRow("entity-name-with-control-character") << QByteArray("<r>&e\x01x;</r>") << "\"&e\\x01x;\"";
 }
@@ -116,7 +130,8 @@ void tst_XmlBounds::otherEncodings_data()
     QTest::newRow("utf16be-without-mark") << QByteArray(utf16be.encode(deep)) << "nested deeper";
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     QTest::newRow("utf16-entity") << QByteArray(utf16.encode(u"<r>&ext;</r>")) << "\"&ext;\"";
-    QTest::newRow("latin1-declared") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xe9</r>" + nested(40)
+    QTest::newRow("latin1-declared") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xe9</r>" +
+                                            nested(40)
                                      << "nested deeper";
     QTest::newRow("latin1-declared-within-bounds")
         << QByteArray("<?xml version=\"1.0\" encoding='ISO-8859-1'?><r>\xe9</r>") << "";

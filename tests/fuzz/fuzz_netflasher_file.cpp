@@ -4,7 +4,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const FlasherReport report = checkParameterFile(FuzzInput::asFile(QStringLiteral("NetFlasher.xml"), data, size));
+    const FlasherReport report =
+        checkParameterFile(FuzzInput::asFile(QStringLiteral("NetFlasher.xml"), data, size));
     (void)report.text();
     return 0;
 }

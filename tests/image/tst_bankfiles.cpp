@@ -102,8 +102,8 @@ void TestBankFiles::secondFileBlockedRemovesNewFirst()
 // of one build, old or new, never one of each.
 void TestBankFiles::interruptedPairIsSettled_data()
 {
-    QTest::addColumn<QStringList>("left");     // the files found, as name=content
-    QTest::addColumn<QByteArray>("bank1");      // the pair once settled
+    QTest::addColumn<QStringList>("left"); // the files found, as name=content
+    QTest::addColumn<QByteArray>("bank1"); // the pair once settled
     QTest::addColumn<QByteArray>("bank2");
 
     QTest::newRow("nothing-left") << QStringList{"bank1.bin=old1", "bank2.bin=old2"} << QByteArray("old1")
@@ -117,8 +117,8 @@ void TestBankFiles::interruptedPairIsSettled_data()
     QTest::newRow("killed-between-the-renames")
         << QStringList{"bank1.bin=new1", "bank2.bin=old2", "bank2.bin.pending=new2"} << QByteArray("new1")
         << QByteArray("new2");
-    QTest::newRow("first-build-killed-before-bank2-was-staged") << QStringList{"bank1.bin.pending=new1"}
-                                                                << QByteArray() << QByteArray();
+    QTest::newRow("first-build-killed-before-bank2-was-staged")
+        << QStringList{"bank1.bin.pending=new1"} << QByteArray() << QByteArray();
     QTest::newRow("first-build-killed-after-both-were-staged")
         << QStringList{"bank1.bin.pending=new1", "bank2.bin.pending=new2"} << QByteArray("new1")
         << QByteArray("new2");

@@ -1,8 +1,8 @@
 #include "appstate.h"
-#include "tst_bootfakes.h"
 #include "clijob.h"
 #include "imagefixtures.h"
 #include "pingsocket.h"
+#include "tst_bootfakes.h"
 #include "updatejob.h"
 
 #include <QDir>
@@ -89,7 +89,8 @@ private:
     }
     QStringList binFiles() const
     {
-        return QDir(QFileInfo(bank(1)).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(QFileInfo(bank(1)).absolutePath())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     std::unique_ptr<QTemporaryDir> m_home;
