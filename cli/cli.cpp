@@ -7,12 +7,15 @@ int runBuildJob(const QStringList &arguments);
 int runDumpJob(const QStringList &arguments);
 // The OPC UA browse (scanjob.cpp).
 int runScanJob(const QStringList &arguments);
+// Variable lists as CSV (csvjob.cpp).
+int runCsvJob(const QStringList &arguments);
 
 namespace {
 
 const CliJob kJobs[] = {
     {"build", "CONFIG", runBuildJob},
     {"check", "CONFIG", runCheckJob},
+    {"csv", "export CONFIG FILE | csv import CONFIG FILE [--replace]", runCsvJob},
     {"dump", "FILE [--json]", runDumpJob},
     {"gsdml", "CONFIG [--user PART] [--out DIR]", runGsdmlJob},
     {"language", "FILE.lng [--json]", runLanguageJob},

@@ -8,6 +8,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -49,6 +50,7 @@ constexpr ServerAttribute kRequiredServer[] = {SServerAddress, SAuthorization, S
                                                SPrivateKey, SSecurityType, SSecurityPolicy, SMnemonic};
 constexpr VariableAttribute kRequiredVariable[] = {VDisplayName, VNodeType, VNodeID, VVarType,
                                                    VNameSpaceIndex, VTime, VPosition, VMnemonic};
+constexpr VariableAttribute kVariableFlags[] = {VEnable, VOnChange, VOnCMD, VOnTimer, VSwap, VSwap_Word, VSwap_All};
 
 // The values of one element's attributes by slot, found in one pass; a file written by this program
 // has them in the written order, which is tried first.
@@ -84,6 +86,66 @@ struct AttributeSlots
     bool flag(int slot) const { return found[slot] && value[slot] == u"1"; }
     QString yesNo(int slot) const { return flag(slot) ? QStringLiteral("Y") : QStringLiteral("N"); }
 };
+
+enum class VariableFill { Done, MissingRequired, BadNameSpaceIndex };
+
+// Fills a variable from its attributes; `attribute(slot)` gives an attribute's value, or nothing when
+// the element lacks it. On MissingRequired, `slot` names the attribute.
+template<typename Lookup>
+VariableFill fillVariable(const Lookup &attribute, TOPC_UA_Variable &v, int &slot)
+{
+    for (VariableAttribute required : kRequiredVariable) {
+        if (!attribute(required)) {
+            slot = required;
+            return VariableFill::MissingRequired;
+        }
+    }
+    int nameSpaceIndex = 0;
+    if (!tryReadInteger(*attribute(VNameSpaceIndex), nameSpaceIndex))
+        return VariableFill::BadNameSpaceIndex;
+    auto text = [&](int s) { return attribute(s).value_or(QStringView()).toString(); };
+    auto textOr = [&](int s, const QString &def) { return attribute(s) ? attribute(s)->toString() : def; };
+    auto flag = [&](int s) { return attribute(s) && *attribute(s) == u"1"; };
+    auto yesNo = [&](int s) { return flag(s) ? QStringLiteral("Y") : QStringLiteral("N"); };
+    // The node type decides how the identifier is parsed, so it goes first.
+    v.Enable = flag(VEnable);
+    v.DispalyName = text(VDisplayName);
+    v.setNodeType(text(VNodeType));
+    v.setNodeID(text(VNodeID));
+    v.setVarType(text(VVarType));
+    v.nameSpaceIndex = quint16(nameSpaceIndex);
+    v.VarArray = textOr(VVarArray, QStringLiteral("Variable"));
+    v.Start = textOr(VStart, QStringLiteral("0"));
+    v.Len = textOr(VLength, QStringLiteral("0"));
+    v.OnChange = yesNo(VOnChange);
+    v.OnCMD = yesNo(VOnCMD);
+    v.OnTimer = yesNo(VOnTimer);
+    v.Time = text(VTime);
+    v.Position = text(VPosition);
+    v.StartBit = textOr(VStartBit, QStringLiteral("0"));
+    v.Swap = flag(VSwap);
+    v.Swap_Word = flag(VSwap_Word);
+    v.Swap_All = flag(VSwap_All);
+    v.Mnemonic = text(VMnemonic);
+    return VariableFill::Done;
+}
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString yesFlag(const QString &yesNo) { return flag(yesNo == u"Y"); }
+
+// A variable's attribute values in the order written. Write variables are single values taken whole.
+QStringList variableValues(const TOPC_UA_Variable &v, bool writeList)
+{
+    static const QString var = QStringLiteral("Var");
+    static const QString zero = QStringLiteral("0");
+    QStringList values;
+    values.reserve(VariableAttributeCount);
+    values << flag(v.Enable) << v.DispalyName << v.NodeType() << v.NodeID() << v.VarType()
+           << QString::number(v.nameSpaceIndex) << (writeList ? var : v.VarArray) << (writeList ? zero : v.Start)
+           << (writeList ? zero : v.Len) << yesFlag(v.OnChange) << yesFlag(v.OnCMD) << yesFlag(v.OnTimer) << v.Time
+           << v.Position << v.StartBit << flag(v.Swap) << flag(v.Swap_Word) << flag(v.Swap_All) << v.Mnemonic;
+    return values;
+}
 
 class Reader
 {
@@ -234,18 +296,18 @@ private:
     {
         AttributeSlots<VariableAttributeCount> a;
         a.collect(m_xml.attributes(), kVariableAttributes);
-        for (VariableAttribute required : kRequiredVariable) {
-            if (!a.found[required]) {
-                fail(QStringLiteral("%1 variable %2 of server %3 lacks the attribute \"%4\"")
-                         .arg(QLatin1String(kind))
-                         .arg(number)
-                         .arg(server)
-                         .arg(kVariableAttributes[required]));
-                return false;
-            }
-        }
-        int nameSpaceIndex = 0;
-        if (!tryReadInteger(a.value[VNameSpaceIndex], nameSpaceIndex)) {
+        int slot = 0;
+        switch (fillVariable([&a](int s) { return a.found[s] ? std::optional(a.value[s]) : std::nullopt; }, v, slot)) {
+        case VariableFill::Done:
+            return true;
+        case VariableFill::MissingRequired:
+            fail(QStringLiteral("%1 variable %2 of server %3 lacks the attribute \"%4\"")
+                     .arg(QLatin1String(kind))
+                     .arg(number)
+                     .arg(server)
+                     .arg(kVariableAttributes[slot]));
+            return false;
+        case VariableFill::BadNameSpaceIndex:
             fail(QStringLiteral("%1 variable %2 of server %3: NameSpaceIndex \"%4\" is not a number")
                      .arg(QLatin1String(kind))
                      .arg(number)
@@ -253,34 +315,11 @@ private:
                      .arg(a.value[VNameSpaceIndex].toString()));
             return false;
         }
-        // The node type decides how the identifier is parsed, so it goes first.
-        v.Enable = a.flag(VEnable);
-        v.DispalyName = a.text(VDisplayName);
-        v.setNodeType(a.text(VNodeType));
-        v.setNodeID(a.text(VNodeID));
-        v.setVarType(a.text(VVarType));
-        v.nameSpaceIndex = quint16(nameSpaceIndex);
-        v.VarArray = a.text(VVarArray, QStringLiteral("Variable"));
-        v.Start = a.text(VStart, QStringLiteral("0"));
-        v.Len = a.text(VLength, QStringLiteral("0"));
-        v.OnChange = a.yesNo(VOnChange);
-        v.OnCMD = a.yesNo(VOnCMD);
-        v.OnTimer = a.yesNo(VOnTimer);
-        v.Time = a.text(VTime);
-        v.Position = a.text(VPosition);
-        v.StartBit = a.text(VStartBit, QStringLiteral("0"));
-        v.Swap = a.flag(VSwap);
-        v.Swap_Word = a.flag(VSwap_Word);
-        v.Swap_All = a.flag(VSwap_All);
-        v.Mnemonic = a.text(VMnemonic);
-        return true;
+        return false;
     }
 
     QXmlStreamReader m_xml;
 };
-
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-QString yesFlag(const QString &yesNo) { return flag(yesNo == u"Y"); }
 
 class Writer
 {
@@ -339,32 +378,12 @@ private:
     bool writeList(const QLatin1String &element, const QList<TOPC_UA_Variable> &list, bool writeList,
                    qsizetype server, const char *kind, QString *reason)
     {
-        static const QString var = QStringLiteral("Var");
-        static const QString zero = QStringLiteral("0");
         m_xml.writeStartElement(element);
         for (qsizetype i = 0; i < list.size(); ++i) {
-            const TOPC_UA_Variable &v = list[i];
             m_xml.writeStartElement(kVariable);
-            attribute(kVariableAttributes[VEnable], flag(v.Enable));
-            attribute(kVariableAttributes[VDisplayName], v.DispalyName);
-            attribute(kVariableAttributes[VNodeType], v.NodeType());
-            attribute(kVariableAttributes[VNodeID], v.NodeID());
-            attribute(kVariableAttributes[VVarType], v.VarType());
-            attribute(kVariableAttributes[VNameSpaceIndex], QString::number(v.nameSpaceIndex));
-            // Write variables are single values taken whole.
-            attribute(kVariableAttributes[VVarArray], writeList ? var : v.VarArray);
-            attribute(kVariableAttributes[VStart], writeList ? zero : v.Start);
-            attribute(kVariableAttributes[VLength], writeList ? zero : v.Len);
-            attribute(kVariableAttributes[VOnChange], yesFlag(v.OnChange));
-            attribute(kVariableAttributes[VOnCMD], yesFlag(v.OnCMD));
-            attribute(kVariableAttributes[VOnTimer], yesFlag(v.OnTimer));
-            attribute(kVariableAttributes[VTime], v.Time);
-            attribute(kVariableAttributes[VPosition], v.Position);
-            attribute(kVariableAttributes[VStartBit], v.StartBit);
-            attribute(kVariableAttributes[VSwap], flag(v.Swap));
-            attribute(kVariableAttributes[VSwap_Word], flag(v.Swap_Word));
-            attribute(kVariableAttributes[VSwap_All], flag(v.Swap_All));
-            attribute(kVariableAttributes[VMnemonic], v.Mnemonic);
+            const QStringList values = variableValues(list[i], writeList);
+            for (int a = 0; a < VariableAttributeCount; ++a)
+                attribute(kVariableAttributes[a], values[a]);
             m_xml.writeEndElement();
             if (m_xml.hasError())
                 return unwritable(reason, QStringLiteral("%1 variable %2 of server %3")
@@ -431,4 +450,47 @@ bool OpcUaClientFile::save(const QString &path, const OpcUaServerList &servers, 
         return false;
     }
     return saveBytesAtomically(bytes, path, error);
+}
+
+QList<OpcUaClientFile::Attribute> OpcUaClientFile::variableAttributes()
+{
+    QList<Attribute> attributes;
+    for (int slot = 0; slot < VariableAttributeCount; ++slot) {
+        attributes.append({kVariableAttributes[slot],
+                           std::find(std::begin(kRequiredVariable), std::end(kRequiredVariable), slot)
+                               != std::end(kRequiredVariable),
+                           std::find(std::begin(kVariableFlags), std::end(kVariableFlags), slot)
+                               != std::end(kVariableFlags)});
+    }
+    return attributes;
+}
+
+QStringList OpcUaClientFile::variableAttributeValues(const TOPC_UA_Variable &variable, bool writeList)
+{
+    return variableValues(variable, writeList);
+}
+
+bool OpcUaClientFile::variableFromAttributes(const QList<std::optional<QString>> &values, TOPC_UA_Variable &variable,
+                                             QString *reason)
+{
+    variable = TOPC_UA_Variable();
+    auto attribute = [&values](int slot) -> std::optional<QStringView> {
+        if (slot >= values.size() || !values[slot])
+            return std::nullopt;
+        return QStringView(*values[slot]);
+    };
+    int slot = 0;
+    switch (fillVariable(attribute, variable, slot)) {
+    case VariableFill::Done:
+        return true;
+    case VariableFill::MissingRequired:
+        if (reason)
+            *reason = QStringLiteral("the attribute \"%1\" is missing").arg(kVariableAttributes[slot]);
+        return false;
+    case VariableFill::BadNameSpaceIndex:
+        if (reason)
+            *reason = QStringLiteral("NameSpaceIndex \"%1\" is not a number").arg(*values[VNameSpaceIndex]);
+        return false;
+    }
+    return false;
 }
