@@ -9,6 +9,8 @@ int runDumpJob(const QStringList &arguments);
 int runScanJob(const QStringList &arguments);
 // Variable lists as CSV (csvjob.cpp).
 int runCsvJob(const QStringList &arguments);
+// The PROFINET data areas (mapjob.cpp).
+int runMapJob(const QStringList &arguments);
 
 namespace {
 
@@ -19,6 +21,7 @@ const CliJob kJobs[] = {
     {"dump", "FILE [--json]", runDumpJob},
     {"gsdml", "CONFIG [--user PART] [--out DIR]", runGsdmlJob},
     {"language", "FILE.lng [--json]", runLanguageJob},
+    {"map", "CONFIG [--json]", runMapJob},
     {"scan", "URL [--auth anonymous|user|certificate] [--user U] [--password P] [--cert FILE] [--key FILE] "
              "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]",
      runScanJob},

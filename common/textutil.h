@@ -10,3 +10,8 @@ bool equalsFoldingAsciiLetters(QStringView a, QStringView b);
 
 // True when the text holds nothing but blanks and control characters.
 bool isBlank(QStringView text);
+
+// A text from outside as one line of a message shows it: control characters escaped (\n, \r, \t,
+// \xHH), and in quotedForMessage quoted and cut after `most` characters ("...").
+QString escapeControl(QStringView text);
+QString quotedForMessage(QStringView text, qsizetype most = 40);

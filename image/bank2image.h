@@ -1,6 +1,7 @@
 #pragma once
 
 #include "guid.h"
+#include "typesize.h"
 
 #include <QList>
 #include <QString>
@@ -84,10 +85,9 @@ constexpr int HeaderSize = 16;
 constexpr int ServerRecordSize = 40;
 constexpr int RequestRecordSize = 36;
 
-// Bytes a value of the type occupies (trimmed, letters a-z folded): 0 for the string types, 1 for an
-// unknown type.
-int Type_Size(const QString &varType);
-bool Is_String_Type(const QString &varType);
+// Bytes a value of the type occupies, shared with the data area map.
+using ::Is_String_Type;
+using ::Type_Size;
 
 // Gives every address field (the servers' requests_add and every text's address) its device address
 // for an image loaded at base, and returns the image's size in bytes.

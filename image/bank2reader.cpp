@@ -3,7 +3,6 @@
 #include "atomicxml.h"
 #include "conversions.h"
 #include "integerreader.h"
-#include "integerreader.h"
 
 #include <QDomDocument>
 #include <QFileInfo>
@@ -76,27 +75,6 @@ quint8 flagBit(const QDomElement &e, const char *name, quint8 bit)
     return isFlagOn(e.attribute(QLatin1String(name))) ? bit : quint8(0);
 }
 
-// Where a read variable's value lies within what the server returns: whole elements of an array,
-// a slice of a string, or the whole value.
-void setReadRange(TOPC_UA_Var &var, const QDomElement &e, const QString &varType)
-{
-    const int size = Type_Size(varType);
-    int start = 0;
-    int length = 0;
-    const bool haveRange = tryReadInteger(e.attribute(QStringLiteral("Start")), start) &&
-                           tryReadInteger(e.attribute(QStringLiteral("Length")), length);
-    if (haveRange && e.attribute(QStringLiteral("VarArray")) == u"Array") {
-        var.Start = quint16(qint64(start) * size);
-        var.Tot = quint16(qint64(length) * size);
-    } else if (haveRange && Is_String_Type(varType)) {
-        var.Start = quint16(start);
-        var.Tot = quint16(length);
-    } else {
-        var.Start = 0;
-        var.Tot = quint16(size);
-    }
-}
-
 TOPC_UA_Var readVariable(const QDomElement &e, bool isRead, const Place &place)
 {
     TOPC_UA_Var var;
@@ -120,7 +98,10 @@ TOPC_UA_Var readVariable(const QDomElement &e, bool isRead, const Place &place)
         var.time = quint32(place.requiredInteger(e, QStringLiteral("Time")));
         var.is_read = 1;
         var.options = Option::OnTimer | swaps;
-        setReadRange(var, e, varType);
+        const ReadRange range = readRange(e.attribute(QStringLiteral("VarArray")), e.attribute(QStringLiteral("Start")),
+                                          e.attribute(QStringLiteral("Length")), varType);
+        var.Start = range.Start;
+        var.Tot = range.Tot;
     } else {
         var.time = quint32(readInteger(place.required(e, QStringLiteral("Time")), 0));
         var.is_read = 0;

@@ -21,28 +21,7 @@ const QString kWrite = QStringLiteral("Write");
 const QString kOn = QStringLiteral("1");
 const QString kOff = QStringLiteral("0");
 
-// A value from the file as a message shows it: quoted, shortened, control characters escaped.
-QString shown(QStringView text)
-{
-    constexpr qsizetype kMost = 40;
-    QString out = QStringLiteral("\"");
-    for (qsizetype i = 0; i < text.size() && i < kMost; ++i) {
-        const QChar c = text[i];
-        if (c == u'\n')
-            out += QStringLiteral("\\n");
-        else if (c == u'\r')
-            out += QStringLiteral("\\r");
-        else if (c == u'\t')
-            out += QStringLiteral("\\t");
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    if (text.size() > kMost)
-        out += QStringLiteral("...");
-    return out + u'"';
-}
+QString shown(QStringView text) { return quotedForMessage(text); }
 
 // Flags as spreadsheets may hand them back: 1/0, Y/N, TRUE/FALSE, or empty for off.
 std::optional<QString> flagValue(QStringView text)
