@@ -91,31 +91,26 @@ int importCsv(const QStringList &arguments)
                                                                                        : file.errorString()));
         return CliExit::Error;
     }
-    if (file.size() > limits.maxBytes) {
-        printError(QStringLiteral("%1: larger than %2 bytes").arg(csvPath).arg(limits.maxBytes));
-        return CliExit::Error;
-    }
+    // One byte more than a file may hold is enough to refuse a larger one.
     const QByteArray bytes = file.read(limits.maxBytes + 1);
+    Text_Table().Load_English_Texts();
     QList<VariableCsv::Row> rows;
-    Csv::Error csvError;
+    VariableCsv::Error csvError;
     if (!VariableCsv::read(bytes, rows, &csvError, limits)) {
-        if (csvError.line > 0)
-            printError(QStringLiteral("%1: line %2: %3").arg(csvPath).arg(csvError.line).arg(csvError.message));
-        else
-            printError(QStringLiteral("%1: %2").arg(csvPath, csvError.message));
+        printError(QStringLiteral("%1: %2").arg(csvPath, csvError.message.render()));
         return CliExit::Error;
     }
 
     const qsizetype before = servers.size();
-    QString error;
+    MessageText refused;
     if (!VariableCsv::apply(servers, rows, replace ? VariableCsv::Mode::Replace : VariableCsv::Mode::Append, -1,
-                            &error)) {
-        printError(QStringLiteral("%1: %2").arg(csvPath, error));
+                            &refused)) {
+        printError(QStringLiteral("%1: %2").arg(csvPath, refused.render()));
         return CliExit::Error;
     }
 
     // The same check as the editor's OK: nothing is written unless it passes.
-    Text_Table().Load_English_Texts();
+    QString error;
     const MessageText failure = Controllo_Dati(servers);
     if (!failure.isNull()) {
         printError(QStringLiteral("%1: %2").arg(csvPath, failure.render()));

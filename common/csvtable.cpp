@@ -37,8 +37,8 @@ QChar detectSeparator(QStringView text)
 class Parser
 {
 public:
-    Parser(QStringView text, QChar separator, const Limits &limits)
-        : m_text(text), m_separator(separator), m_limits(limits)
+    Parser(QStringView text, const Dialect &dialect, const Limits &limits)
+        : m_text(text), m_separator(dialect.separator), m_dialect(dialect), m_limits(limits)
     {
     }
 
@@ -49,21 +49,21 @@ public:
             record.line = m_line;
             if (!parseRecord(record.fields, error))
                 return false;
-            // An empty line is no record.
-            if (record.fields.size() == 1 && record.fields.first().isEmpty())
+            if (!m_dialect.keepEmptyLines && record.fields.size() == 1 && record.fields.first().isEmpty())
                 continue;
             if (records.size() >= m_limits.maxRecords)
-                return fail(error, record.line, QStringLiteral("more than %1 records").arg(m_limits.maxRecords));
+                return fail(error, record.line, Error::TooManyRecords, m_limits.maxRecords);
             records.append(std::move(record));
         }
         return true;
     }
 
 private:
-    bool fail(Error &error, int line, const QString &message)
+    bool fail(Error &error, int line, Error::Kind kind, qint64 bound = 0)
     {
         error.line = line;
-        error.message = message;
+        error.kind = kind;
+        error.bound = bound;
         return false;
     }
 
@@ -89,7 +89,7 @@ private:
     {
         for (;;) {
             if (fields.size() >= m_limits.maxFields)
-                return fail(error, m_line, QStringLiteral("more than %1 fields").arg(m_limits.maxFields));
+                return fail(error, m_line, Error::TooManyFields, m_limits.maxFields);
             QString field;
             const bool ok = m_at < m_text.size() && m_text[m_at] == u'"' ? parseQuoted(field, error)
                                                                           : parseUnquoted(field, error);
@@ -110,22 +110,35 @@ private:
             const QChar c = m_text[m_at];
             if (c == m_separator || c == u'\n' || c == u'\r')
                 break;
-            if (c == u'"')
-                return fail(error, m_line, QStringLiteral("a quote inside a field that does not start with one"));
+            if (c == u'"' && !m_dialect.lenientQuotes)
+                return fail(error, m_line, Error::QuoteInField);
         }
         if (m_at - begin > m_limits.maxFieldChars)
-            return fail(error, m_line, QStringLiteral("a field longer than %1 characters").arg(m_limits.maxFieldChars));
+            return fail(error, m_line, Error::FieldTooLong, m_limits.maxFieldChars);
         field = m_text.mid(begin, m_at - begin).toString();
         return true;
     }
 
+    // A field that only looked quoted, taken as it stands.
+    bool asUnquoted(qsizetype begin, int line, QString &field, Error &error)
+    {
+        m_at = begin;
+        m_line = line;
+        field.clear();
+        return parseUnquoted(field, error);
+    }
+
     bool parseQuoted(QString &field, Error &error)
     {
+        const qsizetype begin = m_at;
         const int startLine = m_line;
         ++m_at; // the opening quote
         for (;;) {
-            if (m_at >= m_text.size())
-                return fail(error, startLine, QStringLiteral("a quoted field is not closed"));
+            if (m_at >= m_text.size()) {
+                if (m_dialect.lenientQuotes)
+                    return asUnquoted(begin, startLine, field, error);
+                return fail(error, startLine, Error::UnclosedQuote);
+            }
             const QChar c = m_text[m_at];
             if (c == u'"') {
                 if (m_at + 1 < m_text.size() && m_text[m_at + 1] == u'"') {
@@ -141,26 +154,38 @@ private:
             field.append(c);
             ++m_at;
             if (field.size() > m_limits.maxFieldChars)
-                return fail(error, startLine,
-                            QStringLiteral("a field longer than %1 characters").arg(m_limits.maxFieldChars));
+                return fail(error, startLine, Error::FieldTooLong, m_limits.maxFieldChars);
         }
-        if (m_at < m_text.size() && m_text[m_at] != m_separator && m_text[m_at] != u'\n' && m_text[m_at] != u'\r')
-            return fail(error, m_line, QStringLiteral("text after the closing quote of a field"));
+        if (m_at < m_text.size() && m_text[m_at] != m_separator && m_text[m_at] != u'\n' && m_text[m_at] != u'\r') {
+            if (m_dialect.lenientQuotes)
+                return asUnquoted(begin, startLine, field, error);
+            return fail(error, m_line, Error::TextAfterQuote);
+        }
         return true;
     }
 
     QStringView m_text;
     QChar m_separator;
+    const Dialect &m_dialect;
     const Limits &m_limits;
     qsizetype m_at = 0;
     int m_line = 1;
 };
 
-bool needsQuotes(QStringView field)
+bool needsQuotes(QStringView field, QChar separator)
 {
     if (field.isEmpty())
         return false;
-    // Blanks at either end are quoted too, so that no reader trims them away.
+    if (separator == u'\t') {
+        // As spreadsheets put cells on the clipboard: quoted only when the quotes are needed.
+        for (QChar c : field) {
+            if (c == u'\t' || c == u'"' || c == u'\n' || c == u'\r')
+                return true;
+        }
+        return false;
+    }
+    // Blanks at either end are quoted too, so that no reader trims them away; both separators are,
+    // so that a reader of either kind splits the record right.
     if (field.front().isSpace() || field.back().isSpace())
         return true;
     for (QChar c : field) {
@@ -168,6 +193,21 @@ bool needsQuotes(QStringView field)
             return true;
     }
     return false;
+}
+
+QString joined(const QStringList &fields, QChar separator)
+{
+    QString out;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += separator;
+        const QString &field = fields[i];
+        if (needsQuotes(field, separator))
+            out += u'"' + QString(field).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        else
+            out += field;
+    }
+    return out;
 }
 
 } // namespace
@@ -179,33 +219,35 @@ bool read(QByteArrayView bytes, Table &table, Error *error, const Limits &limits
     Error &e = error ? *error : local;
     e = Error();
     if (bytes.size() > limits.maxBytes) {
-        e.message = QStringLiteral("the file is larger than %1 bytes").arg(limits.maxBytes);
+        e.kind = Error::TooLarge;
+        e.bound = limits.maxBytes;
         return false;
     }
     const QString text = decode(bytes);
-    table.separator = detectSeparator(text);
-    QList<Record> records;
-    if (!Parser(text, table.separator, limits).parse(records, e))
+    Dialect dialect;
+    dialect.separator = detectSeparator(text);
+    table.separator = dialect.separator;
+    return parse(text, dialect, table.records, error, limits);
+}
+
+bool parse(QStringView text, const Dialect &dialect, QList<Record> &records, Error *error, const Limits &limits)
+{
+    records.clear();
+    Error local;
+    Error &e = error ? *error : local;
+    e = Error();
+    QList<Record> parsed;
+    if (!Parser(text, dialect, limits).parse(parsed, e))
         return false;
-    table.records = std::move(records);
+    records = std::move(parsed);
     return true;
 }
 
+QString joinRecord(const QStringList &fields, QChar separator) { return joined(fields, separator); }
+
 void appendRecord(QByteArray &out, const QStringList &fields)
 {
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            out.append(',');
-        const QString &field = fields[i];
-        if (needsQuotes(field)) {
-            QString quoted = field;
-            quoted.replace(u'"', QStringLiteral("\"\""));
-            out.append('"').append(quoted.toUtf8()).append('"');
-        } else {
-            out.append(field.toUtf8());
-        }
-    }
-    out.append("\r\n");
+    out.append(joined(fields, u',').toUtf8()).append("\r\n");
 }
 
 QByteArray write(const QList<QStringList> &records)

@@ -90,7 +90,7 @@ struct AttributeSlots
 enum class VariableFill { Done, MissingRequired, BadNameSpaceIndex };
 
 // Fills a variable from its attributes; `attribute(slot)` gives an attribute's value, or nothing when
-// the element lacks it. On MissingRequired, `slot` names the attribute.
+// the element lacks it. On a fault, `slot` names the attribute.
 template<typename Lookup>
 VariableFill fillVariable(const Lookup &attribute, TOPC_UA_Variable &v, int &slot)
 {
@@ -101,8 +101,10 @@ VariableFill fillVariable(const Lookup &attribute, TOPC_UA_Variable &v, int &slo
         }
     }
     int nameSpaceIndex = 0;
-    if (!tryReadInteger(*attribute(VNameSpaceIndex), nameSpaceIndex))
+    if (!tryReadInteger(*attribute(VNameSpaceIndex), nameSpaceIndex)) {
+        slot = VNameSpaceIndex;
         return VariableFill::BadNameSpaceIndex;
+    }
     auto text = [&](int s) { return attribute(s).value_or(QStringView()).toString(); };
     auto textOr = [&](int s, const QString &def) { return attribute(s) ? attribute(s)->toString() : def; };
     auto flag = [&](int s) { return attribute(s) && *attribute(s) == u"1"; };
@@ -471,7 +473,7 @@ QStringList OpcUaClientFile::variableAttributeValues(const TOPC_UA_Variable &var
 }
 
 bool OpcUaClientFile::variableFromAttributes(const QList<std::optional<QString>> &values, TOPC_UA_Variable &variable,
-                                             QString *reason)
+                                             int *faultyAttribute)
 {
     variable = TOPC_UA_Variable();
     auto attribute = [&values](int slot) -> std::optional<QStringView> {
@@ -479,18 +481,10 @@ bool OpcUaClientFile::variableFromAttributes(const QList<std::optional<QString>>
             return std::nullopt;
         return QStringView(*values[slot]);
     };
-    int slot = 0;
-    switch (fillVariable(attribute, variable, slot)) {
-    case VariableFill::Done:
+    int slot = VNameSpaceIndex;
+    if (fillVariable(attribute, variable, slot) == VariableFill::Done)
         return true;
-    case VariableFill::MissingRequired:
-        if (reason)
-            *reason = QStringLiteral("the attribute \"%1\" is missing").arg(kVariableAttributes[slot]);
-        return false;
-    case VariableFill::BadNameSpaceIndex:
-        if (reason)
-            *reason = QStringLiteral("NameSpaceIndex \"%1\" is not a number").arg(*values[VNameSpaceIndex]);
-        return false;
-    }
+    if (faultyAttribute)
+        *faultyAttribute = slot;
     return false;
 }

@@ -47,8 +47,8 @@ public:
     // A variable's values as the file stores them, in that order; writeList: as a write variable.
     static QStringList variableAttributeValues(const TOPC_UA_Variable &variable, bool writeList);
     // A variable read from values in that order as the file is read; an empty entry is an attribute
-    // the element lacks. False with the reason when a required one is missing or NameSpaceIndex is
-    // not a number.
+    // the element lacks. False, with the position of the attribute at fault, when a required one is
+    // missing or NameSpaceIndex is not a number.
     static bool variableFromAttributes(const QList<std::optional<QString>> &values, TOPC_UA_Variable &variable,
-                                       QString *reason = nullptr);
+                                       int *faultyAttribute = nullptr);
 };

@@ -23,6 +23,25 @@ const QString kOff = QStringLiteral("0");
 
 QString shown(QStringView text) { return quotedForMessage(text); }
 
+// Text-table entries of the file's faults.
+enum : int {
+    kAtLine = 1373,
+    kInFile = 1374,
+    kTooLarge = 1375, // then the other faults of the file's form, in Csv::Error::Kind order
+    kNoHeader = 1382,
+    kUnknownColumn = 1383,
+    kDuplicateColumn = 1384,
+    kMissingColumn = 1385,
+    kFieldCount = 1386,
+    kBadServer = 1387,
+    kBadList = 1388,
+    kBadFlag = 1389,
+    kBadNameSpaceIndex = 1390,
+    kListTooLong = 1391,
+};
+
+MessageText where(int line) { return line > 0 ? MessageText::formatted(kAtLine, {line}) : MessageText::of(kInFile); }
+
 // Flags as spreadsheets may hand them back: 1/0, Y/N, TRUE/FALSE, or empty for off.
 std::optional<QString> flagValue(QStringView text)
 {
@@ -40,11 +59,15 @@ std::optional<QString> flagValue(QStringView text)
     return std::nullopt;
 }
 
-bool fail(Csv::Error *error, int line, const QString &message)
+// Records the fault: where, the entry that says what, and the value at fault (quoted) if any.
+bool fail(Error *error, int line, MessageText what, const QString &value = QString())
 {
     if (error) {
         error->line = line;
-        error->message = message;
+        error->message = where(line);
+        error->message.append(what);
+        if (!value.isNull())
+            error->message.value(shown(value));
     }
     return false;
 }
@@ -58,7 +81,7 @@ struct Columns
 };
 
 bool readHeader(const Csv::Record &record, const QList<OpcUaClientFile::Attribute> &attributes, Columns &columns,
-                Csv::Error *error)
+                Error *error)
 {
     QHash<QString, int> attributeSlot;
     for (int a = 0; a < attributes.size(); ++a)
@@ -74,40 +97,38 @@ bool readHeader(const Csv::Record &record, const QList<OpcUaClientFile::Attribut
         else if (attributeSlot.contains(name))
             slot = &columns.attribute[attributeSlot.value(name)];
         else
-            return fail(error, record.line, QStringLiteral("the column %1 is not one of the variable lists").arg(shown(name)));
+            return fail(error, record.line, MessageText::of(kUnknownColumn), name);
         if (*slot >= 0)
-            return fail(error, record.line, QStringLiteral("the column %1 appears twice").arg(shown(name)));
+            return fail(error, record.line, MessageText::of(kDuplicateColumn), name);
         *slot = field;
     }
     if (columns.server < 0)
-        return fail(error, record.line, QStringLiteral("the column \"%1\" is missing").arg(kServerColumn));
+        return fail(error, record.line, MessageText::of(kMissingColumn), kServerColumn);
     if (columns.list < 0)
-        return fail(error, record.line, QStringLiteral("the column \"%1\" is missing").arg(kListColumn));
+        return fail(error, record.line, MessageText::of(kMissingColumn), kListColumn);
     for (int a = 0; a < attributes.size(); ++a) {
         if (attributes[a].required && columns.attribute[a] < 0)
-            return fail(error, record.line, QStringLiteral("the column \"%1\" is missing").arg(attributes[a].name));
+            return fail(error, record.line, MessageText::of(kMissingColumn), attributes[a].name);
     }
     return true;
 }
 
 bool readRow(const Csv::Record &record, const QList<OpcUaClientFile::Attribute> &attributes, const Columns &columns,
-             int fieldCount, Row &row, Csv::Error *error)
+             int fieldCount, Row &row, Error *error)
 {
     if (record.fields.size() != fieldCount)
-        return fail(error, record.line,
-                    QStringLiteral("%1 fields where the header has %2").arg(record.fields.size()).arg(fieldCount));
+        return fail(error, record.line, MessageText::formatted(kFieldCount, {record.fields.size(), fieldCount}));
     row.line = record.line;
     const QString server = record.fields[columns.server];
     if (!tryReadInteger(trimControl(server), row.server) || row.server < 1)
-        return fail(error, record.line, QStringLiteral("the server %1 is not a server number").arg(shown(server)));
+        return fail(error, record.line, MessageText::of(kBadServer), server);
     const QString list = trimControl(record.fields[columns.list]);
     if (equalsFoldingAsciiLetters(list, kRead))
         row.list = VariableGrid::Read;
     else if (equalsFoldingAsciiLetters(list, kWrite))
         row.list = VariableGrid::Write;
     else
-        return fail(error, record.line,
-                    QStringLiteral("the list %1 is neither \"%2\" nor \"%3\"").arg(shown(list), kRead, kWrite));
+        return fail(error, record.line, MessageText::of(kBadList), list);
 
     QList<std::optional<QString>> values(attributes.size());
     for (int a = 0; a < attributes.size(); ++a) {
@@ -117,15 +138,15 @@ bool readRow(const Csv::Record &record, const QList<OpcUaClientFile::Attribute> 
         if (attributes[a].flag) {
             values[a] = flagValue(text);
             if (!values[a])
-                return fail(error, record.line,
-                            QStringLiteral("%1 %2 is neither 1 nor 0").arg(attributes[a].name, shown(text)));
+                return fail(error, record.line, MessageText::of(kBadFlag).value(attributes[a].name + u' '), text);
         } else {
             values[a] = text;
         }
     }
-    QString reason;
-    if (!OpcUaClientFile::variableFromAttributes(values, row.variable, &reason))
-        return fail(error, record.line, reason);
+    // The header holds every required column, so only the namespace index can fail here.
+    int fault = -1;
+    if (!OpcUaClientFile::variableFromAttributes(values, row.variable, &fault))
+        return fail(error, record.line, MessageText::of(kBadNameSpaceIndex), values.value(fault).value_or(QString()));
     return true;
 }
 
@@ -172,14 +193,17 @@ QByteArray write(const OpcUaServerList &servers, int onlyServer)
     return out;
 }
 
-bool read(QByteArrayView bytes, QList<Row> &rows, Csv::Error *error, const Csv::Limits &limits)
+bool read(QByteArrayView bytes, QList<Row> &rows, Error *error, const Csv::Limits &limits)
 {
     rows.clear();
     Csv::Table table;
-    if (!Csv::read(bytes, table, error, limits))
-        return false;
+    Csv::Error csvError;
+    if (!Csv::read(bytes, table, &csvError, limits)) {
+        MessageText what = MessageText::formatted(kTooLarge + csvError.kind - Csv::Error::TooLarge, {csvError.bound});
+        return fail(error, csvError.line, what);
+    }
     if (table.records.isEmpty())
-        return fail(error, 1, QStringLiteral("the header is missing"));
+        return fail(error, 1, MessageText::of(kNoHeader));
     const QList<OpcUaClientFile::Attribute> attributes = OpcUaClientFile::variableAttributes();
     Columns columns;
     if (!readHeader(table.records.first(), attributes, columns, error))
@@ -209,7 +233,7 @@ QList<ListCounts> countRows(const QList<Row> &rows)
     return counts;
 }
 
-bool apply(OpcUaServerList &servers, const QList<Row> &rows, Mode mode, int intoServer, QString *error)
+bool apply(OpcUaServerList &servers, const QList<Row> &rows, Mode mode, int intoServer, MessageText *error)
 {
     const QList<ListCounts> counts = countRows(rows);
     const bool retarget = intoServer >= 0 && intoServer < servers.size() && counts.size() == 1;
@@ -232,11 +256,7 @@ bool apply(OpcUaServerList &servers, const QList<Row> &rows, Mode mode, int into
             const qsizetype size = listOf(result[target(c.server)], list).size();
             if ((list == VariableGrid::Read ? c.read : c.write) > 0 && size > kVariableGridRows) {
                 if (error)
-                    *error = QStringLiteral("the %1 list of server %2 would hold %3 variables, more than its %4 rows")
-                                 .arg(list == VariableGrid::Read ? QStringLiteral("read") : QStringLiteral("write"))
-                                 .arg(target(c.server) + 1)
-                                 .arg(size)
-                                 .arg(kVariableGridRows);
+                    *error = MessageText::formatted(kListTooLong, {target(c.server) + 1, size, kVariableGridRows});
                 return false;
             }
         }

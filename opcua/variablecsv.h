@@ -1,6 +1,7 @@
 #pragma once
 
 #include "csvtable.h"
+#include "messagetext.h"
 #include "topc_ua_server.h"
 #include "variablerows.h"
 
@@ -30,8 +31,12 @@ struct Row
 // missing required one, a record with another number of fields, a server number or list that is not
 // one, a flag other than 1/0 (or Y/N), or a namespace index that is not a number is a fault of the
 // file: false with its line.
-bool read(QByteArrayView bytes, QList<Row> &rows, Csv::Error *error = nullptr,
-          const Csv::Limits &limits = Csv::Limits());
+struct Error
+{
+    int line = 0;        // 0 when the file as a whole is refused
+    MessageText message; // what is wrong, with the line
+};
+bool read(QByteArrayView bytes, QList<Row> &rows, Error *error = nullptr, const Csv::Limits &limits = Csv::Limits());
 
 enum class Mode { Append, Replace };
 
@@ -50,6 +55,6 @@ QList<ListCounts> countRows(const QList<Row> &rows);
 // Servers numbered beyond the list are added, disabled and without an address. False, with servers
 // unchanged, when a list would hold more than the editor's rows.
 bool apply(OpcUaServerList &servers, const QList<Row> &rows, Mode mode, int intoServer = -1,
-           QString *error = nullptr);
+           MessageText *error = nullptr);
 
 } // namespace VariableCsv

@@ -8,6 +8,7 @@ class QTableView;
 
 // The row commands every editor grid offers. Rows are the model's data rows, counting from 0; data
 // columns are 1 to the last (hidden ones included). The number of rows never changes: rows shift.
+// A command that changes the grid leaves the grid's undo step (GridModel::undo) before it.
 
 // The row clipboard of the whole program: the texts of the last copied row, one per data column.
 // A copy from any grid replaces what another grid copied; nothing else clears it.

@@ -137,16 +137,16 @@ void tst_CsvJob::refused_data()
     const QByteArray good = readAll(dataPath(QStringLiteral("editor_two_servers.csv")));
     QTest::newRow("position-past-bound")
         << QStringList{"import", "Plant", "CSV"} << QByteArray(good).replace(",100,10,", ",100,1500,") << 1
-        << "CSV: Error in Server Number 1 in Read Variable 5!! Position must be between 0 and 1499";
+        << "@FILE@: Error in Server Number 1 in Read Variable 5!! Position must be between 0 and 1499";
     QTest::newRow("position-not-number")
         << QStringList{"import", "Plant", "CSV", "--replace"} << QByteArray(good).replace(",100,10,", ",100,ten,")
-        << 1 << "CSV: Error in Server Number 1 in Read Variable 2!! Position must be between 0 and 1499";
+        << 1 << "@FILE@: Error in Server Number 1 in Read Variable 2!! Position must be between 0 and 1499";
     QTest::newRow("broken-quoting") << QStringList{"import", "Plant", "CSV"}
                                     << QByteArray(good).replace(",Flow,", ",Fl\"ow,") << 2
-                                    << "CSV: line 3: a quote inside a field that does not start with one";
+                                    << "@FILE@: Error in the CSV file at line 3: a quote inside a field that does not start with one";
     QTest::newRow("unclosed-quote") << QStringList{"import", "Plant", "CSV"}
                                     << QByteArray(good).replace(",Alarm,", ",\"Alarm,") << 2
-                                    << "CSV: line 8: a quoted field is not closed";
+                                    << "@FILE@: Error in the CSV file at line 8: a quoted field is not closed";
     QTest::newRow("no-such-file") << QStringList{"import", "Plant", "missing.csv"} << QByteArray() << 2 << "";
     QTest::newRow("usage") << QStringList{"import", "Plant"} << QByteArray() << 2
                            << "usage: cfg4416 csv export CONFIG FILE | csv import CONFIG FILE [--replace]";
@@ -170,7 +170,7 @@ void tst_CsvJob::refused()
     const ProcessResult job = run(QStringList{QStringLiteral("csv")} + arguments);
     QCOMPARE(job.exitCode, exitCode);
     if (!err.isEmpty())
-        QVERIFY2(job.err.split(u'\n').contains(QString(err).replace(QStringLiteral("CSV"), csvPath)), qPrintable(job.err));
+        QVERIFY2(job.err.split(u'\n').contains(QString(err).replace(QStringLiteral("@FILE@"), csvPath)), qPrintable(job.err));
     QVERIFY(!job.err.trimmed().isEmpty());
     // Nothing is written when a job fails.
     QCOMPARE(readAll(clientPath(QStringLiteral("Plant"))), m_fixture);

@@ -77,7 +77,7 @@ void tst_CsvTable::reads()
     QFETCH(QString, separator);
     Csv::Table table;
     Csv::Error error;
-    QVERIFY2(Csv::read(bytes, table, &error), qPrintable(error.message));
+    QVERIFY2(Csv::read(bytes, table, &error), qPrintable(QString::number(error.line)));
     QCOMPARE(fieldsOf(table), records);
     QList<int> got;
     for (const Csv::Record &r : table.records)
@@ -90,30 +90,26 @@ void tst_CsvTable::refuses_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("line");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("kind");
 
-    QTest::newRow("quote-in-unquoted") << QByteArray("a,b\n1,x\"y\n") << 2
-                                       << "a quote inside a field that does not start with one";
-    QTest::newRow("blank-before-quote") << QByteArray("a,b\n1, \"y\"\n") << 2
-                                        << "a quote inside a field that does not start with one";
-    QTest::newRow("text-after-closing-quote") << QByteArray("a\n\"x\"y\n") << 2
-                                              << "text after the closing quote of a field";
+    QTest::newRow("quote-in-unquoted") << QByteArray("a,b\n1,x\"y\n") << 2 << int(Csv::Error::QuoteInField);
+    QTest::newRow("blank-before-quote") << QByteArray("a,b\n1, \"y\"\n") << 2 << int(Csv::Error::QuoteInField);
+    QTest::newRow("text-after-closing-quote") << QByteArray("a\n\"x\"y\n") << 2 << int(Csv::Error::TextAfterQuote);
     // Reported where the field opens, not at the end of the file.
-    QTest::newRow("unclosed-quote") << QByteArray("a,b\n1,\"open\n2,3\n4,5\n") << 2 << "a quoted field is not closed";
-    QTest::newRow("after-quoted-break") << QByteArray("\"a\nb\",c\nd,e\"f\n") << 3
-                                        << "a quote inside a field that does not start with one";
+    QTest::newRow("unclosed-quote") << QByteArray("a,b\n1,\"open\n2,3\n4,5\n") << 2 << int(Csv::Error::UnclosedQuote);
+    QTest::newRow("after-quoted-break") << QByteArray("\"a\nb\",c\nd,e\"f\n") << 3 << int(Csv::Error::QuoteInField);
 }
 
 void tst_CsvTable::refuses()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
-    QFETCH(QString, message);
+    QFETCH(int, kind);
     Csv::Table table;
     Csv::Error error;
     QVERIFY(!Csv::read(bytes, table, &error));
     QCOMPARE(error.line, line);
-    QCOMPARE(error.message, message);
+    QCOMPARE(int(error.kind), kind);
     QVERIFY(table.records.isEmpty());
 }
 
@@ -125,7 +121,7 @@ void tst_CsvTable::roundTrip()
     const QByteArray bytes = Csv::write(records);
     Csv::Table table;
     Csv::Error error;
-    QVERIFY2(Csv::read(bytes, table, &error), qPrintable(error.message));
+    QVERIFY2(Csv::read(bytes, table, &error), qPrintable(QString::number(error.line)));
     QCOMPARE(fieldsOf(table), records);
 }
 
@@ -147,14 +143,18 @@ void tst_CsvTable::limits()
     Csv::Error error;
     QVERIFY(!Csv::read(QByteArray(17, 'a'), table, &error, limits));
     QCOMPARE(error.line, 0);
+    QCOMPARE(error.kind, Csv::Error::TooLarge);
+    QCOMPARE(error.bound, 16);
     QVERIFY(!Csv::read("a,b,c,d", table, &error, limits));
-    QCOMPARE(error.message, QStringLiteral("more than 3 fields"));
+    QCOMPARE(error.kind, Csv::Error::TooManyFields);
     QVERIFY(!Csv::read("a\nabcde", table, &error, limits));
     QCOMPARE(error.line, 2);
+    QCOMPARE(error.kind, Csv::Error::FieldTooLong);
     QVERIFY(!Csv::read("\"abcde\"", table, &error, limits));
-    QCOMPARE(error.message, QStringLiteral("a field longer than 4 characters"));
+    QCOMPARE(error.kind, Csv::Error::FieldTooLong);
     QVERIFY(!Csv::read("a\nb\nc", table, &error, limits));
     QCOMPARE(error.line, 3);
+    QCOMPARE(error.kind, Csv::Error::TooManyRecords);
     QVERIFY(Csv::read("abcd,b,c\nd", table, &error, limits));
 }
 

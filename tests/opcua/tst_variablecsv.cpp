@@ -1,4 +1,5 @@
 #include "opcuaclientfile.h"
+#include "texttable.h"
 #include "variablecsv.h"
 
 #include <QDir>
@@ -80,6 +81,7 @@ class tst_VariableCsv : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { Text_Table().Load_English_Texts(); }
     void goldenExport();
     void roundTripIntoEmptyCopy();
     void oneServer();
@@ -109,8 +111,8 @@ void tst_VariableCsv::roundTripIntoEmptyCopy()
     const OpcUaServerList original = trickyServers();
     const QByteArray csv = VariableCsv::write(original);
     QList<VariableCsv::Row> rows;
-    Csv::Error error;
-    QVERIFY2(VariableCsv::read(csv, rows, &error), qPrintable(error.message));
+    VariableCsv::Error error;
+    QVERIFY2(VariableCsv::read(csv, rows, &error), qPrintable(error.message.render()));
     QCOMPARE(rows.size(), 7);
     QCOMPARE(rows[1].line, 5); // the first name and node id each hold a line break
     OpcUaServerList copy = withoutVariables(original);
@@ -137,8 +139,8 @@ void tst_VariableCsv::spreadsheetForms()
                            "read;1;\"Livello; vasca\";Numeric;11;uint16;3;100;2,5;m;Y;TRUE\r\n"
                            "Write;2;Cmd;String;Pump.Cmd;Int16;0;;8;;0;n\r\n";
     QList<VariableCsv::Row> rows;
-    Csv::Error error;
-    QVERIFY2(VariableCsv::read(csv, rows, &error), qPrintable(error.message));
+    VariableCsv::Error error;
+    QVERIFY2(VariableCsv::read(csv, rows, &error), qPrintable(error.message.render()));
     QCOMPARE(rows.size(), 2);
     const TOPC_UA_Variable &r = rows[0].variable;
     QCOMPARE(rows[0].list, VariableGrid::Read);
@@ -166,26 +168,31 @@ void tst_VariableCsv::refused_data()
     QTest::addColumn<QString>("message");
 
     const QByteArray row = "1,Read,1,Level,Numeric,11,UInt16,2,Variable,0,0,0,0,0,100,0,0,0,0,0,\n";
-    QTest::newRow("empty") << QByteArray("\xEF\xBB\xBF") << 1 << "the header is missing";
+    QTest::newRow("empty") << QByteArray("\xEF\xBB\xBF") << 1 << "Error in the CSV file at line 1: the header row is missing";
     QTest::newRow("unknown-column") << QByteArray("Server,List,DisplayNme\n") << 1
-                                    << "the column \"DisplayNme\" is not one of the variable lists";
-    QTest::newRow("twice") << QByteArray("Server,List,Time,Time\n") << 1 << "the column \"Time\" appears twice";
-    QTest::newRow("no-server") << QByteArray("List,Time\n") << 1 << "the column \"Server\" is missing";
+                                    << "Error in the CSV file at line 1: this column is not one of the variable lists: \"DisplayNme\"";
+    QTest::newRow("twice") << QByteArray("Server,List,Time,Time\n") << 1
+                           << "Error in the CSV file at line 1: this column appears twice: \"Time\"";
+    QTest::newRow("no-server") << QByteArray("List,Time\n") << 1 << "Error in the CSV file at line 1: this column is missing: \"Server\"";
     QTest::newRow("required-missing") << QByteArray("Server,List,DisplayName\n") << 1
-                                      << "the column \"NodeType\" is missing";
-    QTest::newRow("short-record") << kHeader + row + "1,Read,1\n" << 3 << "3 fields where the header has 21";
+                                      << "Error in the CSV file at line 1: this column is missing: \"NodeType\"";
+    QTest::newRow("short-record") << kHeader + row + "1,Read,1\n" << 3
+                                  << "Error in the CSV file at line 3: the record has 3 fields, the header 21";
     QTest::newRow("server-not-number") << kHeader + row + "x" + row.mid(1) << 3
-                                       << "the server \"x\" is not a server number";
-    QTest::newRow("server-zero") << kHeader + "0" + row.mid(1) << 2 << "the server \"0\" is not a server number";
+                                       << "Error in the CSV file at line 3: this is not a server number: \"x\"";
+    QTest::newRow("server-zero") << kHeader + "0" + row.mid(1) << 2 << "Error in the CSV file at line 2: this is not a server number: \"0\"";
     QTest::newRow("server-text-escaped") << kHeader + "\"a\nb\"" + row.mid(1) << 2
-                                         << "the server \"a\\nb\" is not a server number";
+                                         << "Error in the CSV file at line 2: this is not a server number: \"a\\nb\"";
     QTest::newRow("bad-list") << kHeader + "1,Both" + row.mid(6) << 2
-                              << "the list \"Both\" is neither \"Read\" nor \"Write\"";
-    QTest::newRow("bad-flag") << kHeader + "1,Read,yes" + row.mid(8) << 2 << "Enable \"yes\" is neither 1 nor 0";
+                              << "Error in the CSV file at line 2: the List is neither Read nor Write: \"Both\"";
+    QTest::newRow("bad-flag") << kHeader + "1,Read,yes" + row.mid(8) << 2
+                              << "Error in the CSV file at line 2: this flag is neither 1 nor 0: Enable \"yes\"";
     QTest::newRow("namespace") << kHeader + QByteArray(row).replace(",UInt16,2,", ",UInt16,two,") << 2
-                               << "NameSpaceIndex \"two\" is not a number";
+                               << "Error in the CSV file at line 2: the NameSpaceIndex is not a number: \"two\"";
     QTest::newRow("broken-quoting") << kHeader + row + "1,Read,1,\"Lev\"el,Numeric\n" << 3
-                                    << "text after the closing quote of a field";
+                                    << "Error in the CSV file at line 3: text after the closing quote of a field";
+    QTest::newRow("too-large") << QByteArray(40 * 1024 * 1024, ' ') << 0
+                               << "Error in the CSV file: the file is larger than 33554432 bytes";
 }
 
 void tst_VariableCsv::refused()
@@ -194,9 +201,9 @@ void tst_VariableCsv::refused()
     QFETCH(int, line);
     QFETCH(QString, message);
     QList<VariableCsv::Row> rows;
-    Csv::Error error;
+    VariableCsv::Error error;
     QVERIFY(!VariableCsv::read(csv, rows, &error));
-    QCOMPARE(error.message, message);
+    QCOMPARE(error.message.render(), message);
     QCOMPARE(error.line, line);
     QVERIFY(rows.isEmpty());
 }
@@ -266,9 +273,10 @@ void tst_VariableCsv::listLimit()
     for (VariableCsv::Row &row : rows)
         row.server = 1;
     const OpcUaServerList before = servers;
-    QString error;
+    MessageText error;
     QVERIFY(!VariableCsv::apply(servers, rows, VariableCsv::Mode::Append, -1, &error));
-    QCOMPARE(error, QStringLiteral("the read list of server 1 would hold 1025 variables, more than its 1024 rows"));
+    QCOMPARE(error.render(),
+             QStringLiteral("Server 1 would have a list of 1025 variables, more than the 1024 rows of its table"));
     QCOMPARE(servers, before);
     QVERIFY(VariableCsv::apply(servers, rows, VariableCsv::Mode::Replace, -1, &error));
     QCOMPARE(servers[0].Var_List_R.size(), kVariableGridRows - 2);
