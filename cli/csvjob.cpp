@@ -1,6 +1,6 @@
 #include "clijob.h"
 
-#include "atomicxml.h"
+#include "filesave.h"
 #include "clientaccesscheck.h"
 #include "messagetext.h"
 #include "opcuaclientfile.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gridrowcommands.h"
+
 #include <QTableView>
 
 class GridModel;
@@ -32,6 +34,9 @@ public:
 
     // Whether the Enter-key option applies here (grids that are only looked at keep Enter for themselves).
     void setEnterKeyJumps(bool jumps) { m_enterKeyJumps = jumps; }
+    // The Enter-key and header double-click options; both off until the owning window hands them in.
+    void setGridOptions(const GridOptions &options) { m_options = options; }
+    const GridOptions &gridOptions() const { return m_options; }
 
     // The clipboard commands of the keys, for buttons and tests. The three that change cells return
     // whether they did.
@@ -60,4 +65,5 @@ private:
 
     GridModel *m_model = nullptr;
     bool m_enterKeyJumps = true;
+    GridOptions m_options;
 };
