@@ -150,9 +150,15 @@ void GridView::copySelection()
         QGuiApplication::clipboard()->setText(GridClipboard::copyText(*m_model, rows, columns));
 }
 
+bool GridView::acceptsEdits() const
+{
+    // A grid that is only looked at (or whose ticks are its only input) keeps its cells.
+    return m_model && m_model->isEditable() && editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
 bool GridView::pasteClipboard()
 {
-    if (!m_model || !m_model->isEditable())
+    if (!acceptsEdits())
         return false;
     QList<int> rows;
     QList<int> columns;
@@ -169,7 +175,7 @@ bool GridView::pasteClipboard()
 
 bool GridView::clearSelectedCells()
 {
-    if (!m_model || !m_model->isEditable())
+    if (!acceptsEdits())
         return false;
     QModelIndexList selected = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
     if (selected.isEmpty() && currentIndex().isValid())
@@ -196,7 +202,7 @@ bool GridView::clearSelectedCells()
 
 bool GridView::undoLastStep()
 {
-    if (!m_model || !m_model->isEditable() || !m_model->undo())
+    if (!acceptsEdits() || !m_model->undo())
         return false;
     emit cellsEdited();
     return true;

@@ -56,6 +56,7 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    bool acceptsEdits() const;
     // The visible data columns in the order shown, from `first` on (all when first is 0).
     QList<int> visibleDataColumns(int first = 0) const;
     // The selected range's rows and columns (its bounding rectangle), or the current cell's.

@@ -287,6 +287,12 @@ void tst_GridClipboard::viewKeys()
     QVERIFY(!view.clearSelectedCells());
     QVERIFY(!view.undoLastStep());
     QCOMPARE(m->rowTexts(0), QStringList({"N", "", "Int16", "m1"}));
+    // Nor one whose cells cannot be typed in (the scan grid's ticks are its only input).
+    m->setEditable(true);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    QVERIFY(!view.pasteClipboard());
+    QCOMPARE(m->rowTexts(0), QStringList({"N", "", "Int16", "m1"}));
     QVERIFY(messages.shown.isEmpty());
 }
 
