@@ -31,10 +31,15 @@ Totals countVariables(const OpcUaServerList &servers)
     return totals;
 }
 
-// The configuration's client file, loaded; false (message printed) when it cannot be.
-bool loadClientFile(const QString &config, QString &path, OpcUaServerList &servers)
+// The job's CONFIG and FILE, and the configuration's client file loaded; false (message printed) when
+// the arguments are not those two or the file cannot be loaded.
+bool loadClientFile(const QStringList &args, QString &path, OpcUaServerList &servers)
 {
-    const QString folder = resolveConfigFolder(config);
+    if (args.size() != 2) {
+        printError(kUsage);
+        return false;
+    }
+    const QString folder = resolveConfigFolder(args[0]);
     if (folder.isEmpty())
         return false;
     path = QDir(folder).filePath(QString::fromLatin1(OpcUaClientFile::FileName));
@@ -48,13 +53,9 @@ bool loadClientFile(const QString &config, QString &path, OpcUaServerList &serve
 
 int exportCsv(const QStringList &args)
 {
-    if (args.size() != 2) {
-        printError(kUsage);
-        return CliExit::Error;
-    }
     QString clientPath;
     OpcUaServerList servers;
-    if (!loadClientFile(args[0], clientPath, servers))
+    if (!loadClientFile(args, clientPath, servers))
         return CliExit::Error;
     QString error;
     if (!saveBytesAtomically(VariableCsv::write(servers), args[1], &error)) {
@@ -74,13 +75,9 @@ int importCsv(const QStringList &arguments)
 {
     QStringList args = arguments;
     const bool replace = takeFlag(args, QStringLiteral("--replace"));
-    if (args.size() != 2) {
-        printError(kUsage);
-        return CliExit::Error;
-    }
     QString clientPath;
     OpcUaServerList servers;
-    if (!loadClientFile(args[0], clientPath, servers))
+    if (!loadClientFile(args, clientPath, servers))
         return CliExit::Error;
 
     const QString csvPath = args[1];

@@ -60,3 +60,19 @@ QString quotedForMessage(QStringView text, qsizetype most)
     const bool cut = text.size() > most;
     return u'"' + escapeControl(cut ? text.first(most) : text) + (cut ? QStringLiteral("...\"") : QStringLiteral("\""));
 }
+
+std::optional<bool> readYesNo(QStringView text)
+{
+    static const QStringView yes[] = {u"Y", u"1", u"TRUE"};
+    static const QStringView no[] = {u"N", u"0", u"FALSE", u""};
+    const QString t = trimControl(text);
+    for (QStringView word : yes) {
+        if (equalsFoldingAsciiLetters(t, word))
+            return true;
+    }
+    for (QStringView word : no) {
+        if (equalsFoldingAsciiLetters(t, word))
+            return false;
+    }
+    return std::nullopt;
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Removes blanks, tabs and every other control character (code up to 32) at both ends.
 QString trimControl(QStringView text);
 
@@ -15,3 +17,7 @@ bool isBlank(QStringView text);
 // \xHH), and in quotedForMessage quoted and cut after `most` characters ("...").
 QString escapeControl(QStringView text);
 QString quotedForMessage(QStringView text, qsizetype most = 40);
+
+// A yes/no cell as spreadsheets and users write it: Y/N, 1/0, TRUE/FALSE (letters in either case,
+// blanks around ignored); an empty text is no. Nothing for any other text.
+std::optional<bool> readYesNo(QStringView text);

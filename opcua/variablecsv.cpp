@@ -42,20 +42,11 @@ enum : int {
 
 MessageText where(int line) { return line > 0 ? MessageText::formatted(kAtLine, {line}) : MessageText::of(kInFile); }
 
-// Flags as spreadsheets may hand them back: 1/0, Y/N, TRUE/FALSE, or empty for off.
+// Flags as spreadsheets may hand them back, as the file writes them.
 std::optional<QString> flagValue(QStringView text)
 {
-    const QString t = trimControl(text);
-    static const QStringList on{QStringLiteral("1"), QStringLiteral("Y"), QStringLiteral("TRUE")};
-    static const QStringList off{QStringLiteral("0"), QStringLiteral("N"), QStringLiteral("FALSE"), QString()};
-    for (const QString &word : on) {
-        if (equalsFoldingAsciiLetters(t, word))
-            return kOn;
-    }
-    for (const QString &word : off) {
-        if (equalsFoldingAsciiLetters(t, word))
-            return kOff;
-    }
+    if (const std::optional<bool> on = readYesNo(text))
+        return *on ? kOn : kOff;
     return std::nullopt;
 }
 

@@ -95,17 +95,8 @@ QList<QStringList> parseText(const QString &text)
 std::optional<QString> cellValue(const GridModel &model, int row, int column, const QString &text)
 {
     if (isCheckBox(model, row, column)) {
-        static const QStringList on{QStringLiteral("Y"), QStringLiteral("1"), QStringLiteral("TRUE")};
-        static const QStringList off{QStringLiteral("N"), QStringLiteral("0"), QStringLiteral("FALSE"), QString()};
-        const QString t = trimControl(text);
-        for (const QString &word : on) {
-            if (equalsFoldingAsciiLetters(t, word))
-                return kYes;
-        }
-        for (const QString &word : off) {
-            if (equalsFoldingAsciiLetters(t, word))
-                return kNo;
-        }
+        if (const std::optional<bool> on = readYesNo(text))
+            return *on ? kYes : kNo;
         return std::nullopt;
     }
     if (model.columnKind(column) == GridModel::ColumnKind::List) {
