@@ -1,7 +1,7 @@
 #include "clijob.h"
 
-#include "filesave.h"
 #include "clientaccesscheck.h"
+#include "filesave.h"
 #include "messagetext.h"
 #include "opcuaclientfile.h"
 #include "texttable.h"
@@ -13,7 +13,8 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral("usage: cfg4416 csv export CONFIG FILE | csv import CONFIG FILE [--replace]");
+const QString kUsage =
+    QStringLiteral("usage: cfg4416 csv export CONFIG FILE | csv import CONFIG FILE [--replace]");
 
 struct Totals
 {
@@ -84,8 +85,8 @@ int importCsv(const QStringList &arguments)
     const Csv::Limits limits;
     QFile file(csvPath);
     if (!QFileInfo(csvPath).isFile() || !file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("%1: %2").arg(csvPath, QFileInfo(csvPath).isDir() ? QStringLiteral("is a folder")
-                                                                                       : file.errorString()));
+        printError(QStringLiteral("%1: %2").arg(
+            csvPath, QFileInfo(csvPath).isDir() ? QStringLiteral("is a folder") : file.errorString()));
         return CliExit::Error;
     }
     // One byte more than a file may hold is enough to refuse a larger one.
@@ -100,8 +101,8 @@ int importCsv(const QStringList &arguments)
 
     const qsizetype before = servers.size();
     MessageText refused;
-    if (!VariableCsv::apply(servers, rows, replace ? VariableCsv::Mode::Replace : VariableCsv::Mode::Append, -1,
-                            &refused)) {
+    if (!VariableCsv::apply(servers, rows, replace ? VariableCsv::Mode::Replace : VariableCsv::Mode::Append,
+                            -1, &refused)) {
         printError(QStringLiteral("%1: %2").arg(csvPath, refused.render()));
         return CliExit::Error;
     }
@@ -118,9 +119,10 @@ int importCsv(const QStringList &arguments)
         return CliExit::Error;
     }
     for (qsizetype s = before; s < servers.size(); ++s)
-        printOut(QStringLiteral("%1: server %2 added for its variables; it is disabled until it has an address")
-                     .arg(clientPath)
-                     .arg(s + 1));
+        printOut(
+            QStringLiteral("%1: server %2 added for its variables; it is disabled until it has an address")
+                .arg(clientPath)
+                .arg(s + 1));
     Totals imported;
     for (const VariableCsv::Row &row : rows)
         ++(row.list == VariableGrid::Read ? imported.read : imported.write);
@@ -128,7 +130,8 @@ int importCsv(const QStringList &arguments)
                  .arg(clientPath)
                  .arg(imported.read)
                  .arg(imported.write)
-                 .arg(replace ? QStringLiteral("replace the lists of their servers") : QStringLiteral("appended")));
+                 .arg(replace ? QStringLiteral("replace the lists of their servers")
+                              : QStringLiteral("appended")));
     return CliExit::Success;
 }
 

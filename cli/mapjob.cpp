@@ -14,8 +14,14 @@ namespace {
 
 using namespace AreaMap;
 
-const char *sizeElement(Area area) { return area == Area::Read ? "PROFINET_NB_OUT" : "PROFINET_NB_IN"; }
-const char *areaName(Area area) { return area == Area::Read ? "read" : "write"; }
+const char *sizeElement(Area area)
+{
+    return area == Area::Read ? "PROFINET_NB_OUT" : "PROFINET_NB_IN";
+}
+const char *areaName(Area area)
+{
+    return area == Area::Read ? "read" : "write";
+}
 
 QString byteRange(qint64 first, qint64 last)
 {
@@ -39,7 +45,10 @@ QList<int> inByteOrder(const AreaResult &a)
 
 void printArea(const AreaResult &a)
 {
-    printOut(QStringLiteral("%1 area, %2 bytes (%3)").arg(QLatin1String(areaName(a.area))).arg(a.size).arg(QLatin1String(sizeElement(a.area))));
+    printOut(QStringLiteral("%1 area, %2 bytes (%3)")
+                 .arg(QLatin1String(areaName(a.area)))
+                 .arg(a.size)
+                 .arg(QLatin1String(sizeElement(a.area))));
     printOut(QStringLiteral("  %1 %2 %3 %4 %5")
                  .arg(QStringLiteral("bytes"), -12)
                  .arg(QStringLiteral("bit"), -3)
@@ -48,22 +57,28 @@ void printArea(const AreaResult &a)
                  .arg(QStringLiteral("display name")));
     for (int i : inByteOrder(a)) {
         const Use &u = a.uses[i];
-        const QString bytes = !u.placed ? QStringLiteral("?") : u.length > 0 ? byteRange(u.position, u.lastByte())
-                                                                               : QStringLiteral("-");
-        printOut(QStringLiteral("  %1 %2 %3 %4 %5")
-                     .arg(bytes, -12)
-                     .arg(u.bit >= 0 ? QString::number(u.bit) : QString(), -3)
-                     .arg(u.isDiagnosis() ? QStringLiteral("-") : QString::number(u.server + 1), -6)
-                     .arg(u.isDiagnosis() ? QStringLiteral("-") : QString::number(u.row), -4)
-                     .arg(u.isDiagnosis() ? QStringLiteral("PROFINET diagnosis") : escapeControl(u.displayName)));
+        const QString bytes = !u.placed      ? QStringLiteral("?")
+                              : u.length > 0 ? byteRange(u.position, u.lastByte())
+                                             : QStringLiteral("-");
+        printOut(
+            QStringLiteral("  %1 %2 %3 %4 %5")
+                .arg(bytes, -12)
+                .arg(u.bit >= 0 ? QString::number(u.bit) : QString(), -3)
+                .arg(u.isDiagnosis() ? QStringLiteral("-") : QString::number(u.server + 1), -6)
+                .arg(u.isDiagnosis() ? QStringLiteral("-") : QString::number(u.row), -4)
+                .arg(u.isDiagnosis() ? QStringLiteral("PROFINET diagnosis") : escapeControl(u.displayName)));
     }
     QStringList free;
     for (const Gap &g : a.gaps)
         free << byteRange(g.first, g.last);
-    printOut(QStringLiteral("  free: %1").arg(free.isEmpty() ? QStringLiteral("none") : free.join(QStringLiteral(", "))));
+    printOut(QStringLiteral("  free: %1")
+                 .arg(free.isEmpty() ? QStringLiteral("none") : free.join(QStringLiteral(", "))));
 }
 
-QJsonValue orNull(bool present, qint64 value) { return present ? QJsonValue(value) : QJsonValue(); }
+QJsonValue orNull(bool present, qint64 value)
+{
+    return present ? QJsonValue(value) : QJsonValue();
+}
 
 QJsonObject useJson(const Use &u, Area area)
 {
@@ -91,7 +106,8 @@ QJsonObject areaJson(const AreaResult &a)
         uses.append(useJson(a.uses[i], a.area));
     QJsonArray free;
     for (const Gap &g : a.gaps)
-        free.append(QJsonObject{{QStringLiteral("firstByte"), g.first}, {QStringLiteral("lastByte"), g.last}});
+        free.append(
+            QJsonObject{{QStringLiteral("firstByte"), g.first}, {QStringLiteral("lastByte"), g.last}});
     return {{QStringLiteral("size"), a.size},
             {QStringLiteral("sizeFrom"), QLatin1String(sizeElement(a.area))},
             {QStringLiteral("uses"), uses},

@@ -92,7 +92,7 @@ private:
                 return fail(error, m_line, Error::TooManyFields, m_limits.maxFields);
             QString field;
             const bool ok = m_at < m_text.size() && m_text[m_at] == u'"' ? parseQuoted(field, error)
-                                                                          : parseUnquoted(field, error);
+                                                                         : parseUnquoted(field, error);
             if (!ok)
                 return false;
             fields.append(std::move(field));
@@ -156,7 +156,8 @@ private:
             if (field.size() > m_limits.maxFieldChars)
                 return fail(error, startLine, Error::FieldTooLong, m_limits.maxFieldChars);
         }
-        if (m_at < m_text.size() && m_text[m_at] != m_separator && m_text[m_at] != u'\n' && m_text[m_at] != u'\r') {
+        if (m_at < m_text.size() && m_text[m_at] != m_separator && m_text[m_at] != u'\n' &&
+            m_text[m_at] != u'\r') {
             if (m_dialect.lenientQuotes)
                 return asUnquoted(begin, startLine, field, error);
             return fail(error, m_line, Error::TextAfterQuote);
@@ -230,7 +231,8 @@ bool read(QByteArrayView bytes, Table &table, Error *error, const Limits &limits
     return parse(text, dialect, table.records, error, limits);
 }
 
-bool parse(QStringView text, const Dialect &dialect, QList<Record> &records, Error *error, const Limits &limits)
+bool parse(QStringView text, const Dialect &dialect, QList<Record> &records, Error *error,
+           const Limits &limits)
 {
     records.clear();
     Error local;
@@ -243,7 +245,10 @@ bool parse(QStringView text, const Dialect &dialect, QList<Record> &records, Err
     return true;
 }
 
-QString joinRecord(const QStringList &fields, QChar separator) { return joined(fields, separator); }
+QString joinRecord(const QStringList &fields, QChar separator)
+{
+    return joined(fields, separator);
+}
 
 void appendRecord(QByteArray &out, const QStringList &fields)
 {

@@ -33,7 +33,8 @@ struct Table
 // Where and why a file is not read.
 struct Error
 {
-    enum Kind {
+    enum Kind
+    {
         None,
         TooLarge,       // bound: the most bytes
         TooManyRecords, // bound: the most records

@@ -43,14 +43,19 @@ int typeSizeOfCode(int dataType)
     return kTypeSizes[dataType >= 0 && dataType < int(std::size(kTypeSizes)) ? dataType : 0].size;
 }
 
-bool isStringTypeCode(int dataType) { return dataType == 11 || dataType == 14; }
+bool isStringTypeCode(int dataType)
+{
+    return dataType == 11 || dataType == 14;
+}
 
-ReadRange readRange(const QString &varArray, const QString &start, const QString &length, const QString &varType)
+ReadRange readRange(const QString &varArray, const QString &start, const QString &length,
+                    const QString &varType)
 {
     return readRange(varArray, start, length, Type_Size(varType), Is_String_Type(varType));
 }
 
-ReadRange readRange(const QString &varArray, const QString &start, const QString &length, int size, bool isString)
+ReadRange readRange(const QString &varArray, const QString &start, const QString &length, int size,
+                    bool isString)
 {
     const bool array = varArray == u"Array";
     int first = 0;

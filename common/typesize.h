@@ -19,5 +19,7 @@ struct ReadRange
     quint16 Start = 0;
     quint16 Tot = 0;
 };
-ReadRange readRange(const QString &varArray, const QString &start, const QString &length, const QString &varType);
-ReadRange readRange(const QString &varArray, const QString &start, const QString &length, int typeSize, bool isString);
+ReadRange readRange(const QString &varArray, const QString &start, const QString &length,
+                    const QString &varType);
+ReadRange readRange(const QString &varArray, const QString &start, const QString &length, int typeSize,
+                    bool isString);

@@ -37,7 +37,10 @@ Use useOf(Area area, const TOPC_UA_Variable &v, int server, int row)
 }
 
 // The byte holding a bit, for positions before the area's start as well.
-qint64 byteOf(qint64 bit) { return bit >= 0 ? bit / 8 : -((7 - bit) / 8); }
+qint64 byteOf(qint64 bit)
+{
+    return bit >= 0 ? bit / 8 : -((7 - bit) / 8);
+}
 
 void findProblems(AreaResult &a)
 {
@@ -67,14 +70,15 @@ void findProblems(AreaResult &a)
     for (const Span &span : spans) {
         if (farthest && farthest->end > span.first) {
             const qint64 end = std::min(span.end, farthest->end);
-            Finding clash{Finding::Kind::Overlap, span.use, farthest->use, byteOf(span.first), byteOf(end - 1)};
+            Finding clash{Finding::Kind::Overlap, span.use, farthest->use, byteOf(span.first),
+                          byteOf(end - 1)};
             if (end - span.first < 8)
                 clash.bit = int(span.first - byteOf(span.first) * 8);
             a.findings.append(clash);
         }
         if (span.first < 0 || span.end > qint64(a.size) * 8)
-            a.findings.append({Finding::Kind::PastTheEnd, span.use, -1, a.uses[span.use].position,
-                               byteOf(span.end - 1)});
+            a.findings.append(
+                {Finding::Kind::PastTheEnd, span.use, -1, a.uses[span.use].position, byteOf(span.end - 1)});
         if (!farthest || span.end > farthest->end)
             farthest = &span;
     }
@@ -91,11 +95,15 @@ void findProblems(AreaResult &a)
         a.gaps.append({next, a.size - 1});
 }
 
-QString listName(Area area) { return area == Area::Read ? QStringLiteral("read") : QStringLiteral("write"); }
+QString listName(Area area)
+{
+    return area == Area::Read ? QStringLiteral("read") : QStringLiteral("write");
+}
 
 QString bytes(qint64 first, qint64 last)
 {
-    return first == last ? QStringLiteral("byte %1").arg(first) : QStringLiteral("bytes %1-%2").arg(first).arg(last);
+    return first == last ? QStringLiteral("byte %1").arg(first)
+                         : QStringLiteral("bytes %1-%2").arg(first).arg(last);
 }
 
 } // namespace
@@ -119,7 +127,8 @@ qint64 variableLength(Area area, const TOPC_UA_Variable &v)
     // By the data type's code: what its text would give, without building the text.
     if (area == Area::Write)
         return layoutLengthOfCode(v.dataType);
-    return readRange(v.VarArray, v.Start, v.Len, typeSizeOfCode(v.dataType), isStringTypeCode(v.dataType)).Tot;
+    return readRange(v.VarArray, v.Start, v.Len, typeSizeOfCode(v.dataType), isStringTypeCode(v.dataType))
+        .Tot;
 }
 
 Result compute(const OpcUaServerList &servers, const Sizes &sizes, const GridRows &gridRows)

@@ -13,7 +13,11 @@
 // data, sized by PROFINET_NB_IN).
 namespace AreaMap {
 
-enum class Area { Read, Write };
+enum class Area
+{
+    Read,
+    Write
+};
 
 struct Sizes
 {
@@ -50,7 +54,12 @@ struct Use
 
 struct Finding
 {
-    enum class Kind { Overlap, PastTheEnd, NotPlaced };
+    enum class Kind
+    {
+        Overlap,
+        PastTheEnd,
+        NotPlaced
+    };
     Kind kind = Kind::Overlap;
     int use = -1;   // index into the area's uses
     int other = -1; // Overlap: the use it clashes with, placed before it

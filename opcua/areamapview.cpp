@@ -13,7 +13,8 @@
 
 namespace {
 
-enum : int {
+enum : int
+{
     kReadTitle = 1338,
     kWriteTitle = 1339,
     kReadUse = 1340,
@@ -30,9 +31,9 @@ enum : int {
 constexpr int kBytesPerRow = 32;
 constexpr int kCellWidth = 26;
 constexpr int kCellHeight = 18;
-constexpr int kLeft = 56;   // the row's first byte number
-constexpr int kTitle = 24;  // the area's title line
-constexpr int kGap = 14;    // between the two areas
+constexpr int kLeft = 56;  // the row's first byte number
+constexpr int kTitle = 24; // the area's title line
+constexpr int kGap = 14;   // between the two areas
 // Past its end an area is drawn only so far: a position far off is a finding, not a picture.
 constexpr qint64 kMostPastTheEnd = 512;
 // A tooltip names at most this many uses of a byte.
@@ -80,8 +81,7 @@ bool AreaMapView::Cell::isShared() const
     return wholeCount > 1 || (wholeCount > 0 && bits > 0);
 }
 
-AreaMapView::AreaMapView(QWidget *parent)
-    : QWidget(parent)
+AreaMapView::AreaMapView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("P_Area_Map"));
     setMouseTracking(false);
@@ -92,7 +92,8 @@ QString AreaMapView::useText(const AreaMap::Use &use, AreaMap::Area area)
 {
     if (use.isDiagnosis())
         return textAt(kDiagnosis);
-    return MessageText::formatted(area == AreaMap::Area::Read ? kReadUse : kWriteUse, {use.server + 1, use.row})
+    return MessageText::formatted(area == AreaMap::Area::Read ? kReadUse : kWriteUse,
+                                  {use.server + 1, use.row})
         .value(escapeControl(use.displayName))
         .render();
 }
@@ -104,15 +105,15 @@ QString AreaMapView::findingText(const AreaMap::AreaResult &area, const AreaMap:
     case AreaMap::Finding::Kind::Overlap: {
         const QString where = f.bit >= 0 ? MessageText::formatted(kBit, {f.bit, f.firstByte}).render()
                                          : MessageText::formatted(kBytes, {f.firstByte, f.lastByte}).render();
-        return where + QStringLiteral(": ") + useText(use, area.area) + QStringLiteral(" - ") + textAt(kOverlapsWith)
-               + useText(area.uses[f.other], area.area);
+        return where + QStringLiteral(": ") + useText(use, area.area) + QStringLiteral(" - ") +
+               textAt(kOverlapsWith) + useText(area.uses[f.other], area.area);
     }
     case AreaMap::Finding::Kind::PastTheEnd:
-        return MessageText::formatted(kBytes, {f.firstByte, f.lastByte}).render() + QStringLiteral(": ")
-               + useText(use, area.area) + QStringLiteral(" - ") + textAt(kPastTheEnd);
+        return MessageText::formatted(kBytes, {f.firstByte, f.lastByte}).render() + QStringLiteral(": ") +
+               useText(use, area.area) + QStringLiteral(" - ") + textAt(kPastTheEnd);
     case AreaMap::Finding::Kind::NotPlaced:
-        return useText(use, area.area) + QStringLiteral(" - ") + textAt(kNoPosition)
-               + quotedForMessage(use.positionText);
+        return useText(use, area.area) + QStringLiteral(" - ") + textAt(kNoPosition) +
+               quotedForMessage(use.positionText);
     }
     return QString();
 }
@@ -179,10 +180,14 @@ QRect AreaMapView::cellRect(const Panel &panel, qint64 byte) const
 {
     const int row = int(byte / kBytesPerRow);
     const int column = int(byte % kBytesPerRow);
-    return QRect(kLeft + column * kCellWidth, panel.top + kTitle + row * kCellHeight, kCellWidth, kCellHeight);
+    return QRect(kLeft + column * kCellWidth, panel.top + kTitle + row * kCellHeight, kCellWidth,
+                 kCellHeight);
 }
 
-QPoint AreaMapView::cellCentre(AreaMap::Area area, qint64 byte) const { return cellRect(panelOf(area), byte).center(); }
+QPoint AreaMapView::cellCentre(AreaMap::Area area, qint64 byte) const
+{
+    return cellRect(panelOf(area), byte).center();
+}
 
 QColor AreaMapView::colourOf(int index, AreaMap::Area area) const
 {

@@ -26,11 +26,12 @@ public:
         bool valid = false;
         AreaMap::Area area = AreaMap::Area::Read;
         qint64 byte = 0;
-        int bit = -1;  // the eighth of the byte under the point
-        int use = -1;  // the use drawn there, -1 for a free byte
+        int bit = -1; // the eighth of the byte under the point
+        int use = -1; // the use drawn there, -1 for a free byte
     };
     Hit hitAt(const QPoint &point) const;
-    // The tooltip of the point: the uses of its byte, their ranges, overlaps, past the end, or the free range.
+    // The tooltip of the point: the uses of its byte, their ranges, overlaps, past the end, or the free
+    // range.
     QString toolTipAt(const QPoint &point) const;
     // The centre of a byte's cell, for tests and for scrolling to it.
     QPoint cellCentre(AreaMap::Area area, qint64 byte) const;
@@ -70,7 +71,10 @@ private:
     void layoutPanels();
     void buildCells(Panel &panel);
     QRect cellRect(const Panel &panel, qint64 byte) const;
-    const Panel &panelOf(AreaMap::Area area) const { return area == AreaMap::Area::Read ? m_panels[0] : m_panels[1]; }
+    const Panel &panelOf(AreaMap::Area area) const
+    {
+        return area == AreaMap::Area::Read ? m_panels[0] : m_panels[1];
+    }
     QColor colourOf(int use, AreaMap::Area area) const;
 
     AreaMap::Result m_map;

@@ -21,10 +21,14 @@ const QString kWrite = QStringLiteral("Write");
 const QString kOn = QStringLiteral("1");
 const QString kOff = QStringLiteral("0");
 
-QString shown(QStringView text) { return quotedForMessage(text); }
+QString shown(QStringView text)
+{
+    return quotedForMessage(text);
+}
 
 // Text-table entries of the file's faults.
-enum : int {
+enum : int
+{
     kAtLine = 1373,
     kInFile = 1374,
     kTooLarge = 1375, // then the other faults of the file's form, in Csv::Error::Kind order
@@ -40,7 +44,10 @@ enum : int {
     kListTooLong = 1391,
 };
 
-MessageText where(int line) { return line > 0 ? MessageText::formatted(kAtLine, {line}) : MessageText::of(kInFile); }
+MessageText where(int line)
+{
+    return line > 0 ? MessageText::formatted(kAtLine, {line}) : MessageText::of(kInFile);
+}
 
 // Flags as spreadsheets may hand them back, as the file writes them.
 std::optional<QString> flagValue(QStringView text)
@@ -71,8 +78,8 @@ struct Columns
     QList<int> attribute; // per variable attribute, -1 when the file lacks it
 };
 
-bool readHeader(const Csv::Record &record, const QList<OpcUaClientFile::Attribute> &attributes, Columns &columns,
-                Error *error)
+bool readHeader(const Csv::Record &record, const QList<OpcUaClientFile::Attribute> &attributes,
+                Columns &columns, Error *error)
 {
     QHash<QString, int> attributeSlot;
     for (int a = 0; a < attributes.size(); ++a)
@@ -104,11 +111,12 @@ bool readHeader(const Csv::Record &record, const QList<OpcUaClientFile::Attribut
     return true;
 }
 
-bool readRow(const Csv::Record &record, const QList<OpcUaClientFile::Attribute> &attributes, const Columns &columns,
-             int fieldCount, Row &row, Error *error)
+bool readRow(const Csv::Record &record, const QList<OpcUaClientFile::Attribute> &attributes,
+             const Columns &columns, int fieldCount, Row &row, Error *error)
 {
     if (record.fields.size() != fieldCount)
-        return fail(error, record.line, MessageText::formatted(kFieldCount, {record.fields.size(), fieldCount}));
+        return fail(error, record.line,
+                    MessageText::formatted(kFieldCount, {record.fields.size(), fieldCount}));
     row.line = record.line;
     const QString server = record.fields[columns.server];
     if (!tryReadInteger(trimControl(server), row.server) || row.server < 1)
@@ -129,7 +137,8 @@ bool readRow(const Csv::Record &record, const QList<OpcUaClientFile::Attribute> 
         if (attributes[a].flag) {
             values[a] = flagValue(text);
             if (!values[a])
-                return fail(error, record.line, MessageText::of(kBadFlag).value(attributes[a].name + u' '), text);
+                return fail(error, record.line, MessageText::of(kBadFlag).value(attributes[a].name + u' '),
+                            text);
         } else {
             values[a] = text;
         }
@@ -137,7 +146,8 @@ bool readRow(const Csv::Record &record, const QList<OpcUaClientFile::Attribute> 
     // The header holds every required column, so only the namespace index can fail here.
     int fault = -1;
     if (!OpcUaClientFile::variableFromAttributes(values, row.variable, &fault))
-        return fail(error, record.line, MessageText::of(kBadNameSpaceIndex), values.value(fault).value_or(QString()));
+        return fail(error, record.line, MessageText::of(kBadNameSpaceIndex),
+                    values.value(fault).value_or(QString()));
     return true;
 }
 
@@ -177,8 +187,8 @@ QByteArray write(const OpcUaServerList &servers, int onlyServer)
         for (VariableGrid list : {VariableGrid::Read, VariableGrid::Write}) {
             const bool write = list == VariableGrid::Write;
             for (const TOPC_UA_Variable &v : write ? servers[s].Var_List_W : servers[s].Var_List_R)
-                Csv::appendRecord(out, QStringList{number, write ? kWrite : kRead}
-                                           + OpcUaClientFile::variableAttributeValues(v, write));
+                Csv::appendRecord(out, QStringList{number, write ? kWrite : kRead} +
+                                           OpcUaClientFile::variableAttributeValues(v, write));
         }
     }
     return out;
@@ -190,7 +200,8 @@ bool read(QByteArrayView bytes, QList<Row> &rows, Error *error, const Csv::Limit
     Csv::Table table;
     Csv::Error csvError;
     if (!Csv::read(bytes, table, &csvError, limits)) {
-        MessageText what = MessageText::formatted(kTooLarge + csvError.kind - Csv::Error::TooLarge, {csvError.bound});
+        MessageText what =
+            MessageText::formatted(kTooLarge + csvError.kind - Csv::Error::TooLarge, {csvError.bound});
         return fail(error, csvError.line, what);
     }
     if (table.records.isEmpty())
@@ -247,7 +258,8 @@ bool apply(OpcUaServerList &servers, const QList<Row> &rows, Mode mode, int into
             const qsizetype size = listOf(result[target(c.server)], list).size();
             if ((list == VariableGrid::Read ? c.read : c.write) > 0 && size > kVariableGridRows) {
                 if (error)
-                    *error = MessageText::formatted(kListTooLong, {target(c.server) + 1, size, kVariableGridRows});
+                    *error =
+                        MessageText::formatted(kListTooLong, {target(c.server) + 1, size, kVariableGridRows});
                 return false;
             }
         }

@@ -36,9 +36,14 @@ struct Error
     int line = 0;        // 0 when the file as a whole is refused
     MessageText message; // what is wrong, with the line
 };
-bool read(QByteArrayView bytes, QList<Row> &rows, Error *error = nullptr, const Csv::Limits &limits = Csv::Limits());
+bool read(QByteArrayView bytes, QList<Row> &rows, Error *error = nullptr,
+          const Csv::Limits &limits = Csv::Limits());
 
-enum class Mode { Append, Replace };
+enum class Mode
+{
+    Append,
+    Replace
+};
 
 // How many rows go into each server's lists, in server order.
 struct ListCounts

@@ -24,7 +24,8 @@ constexpr int kRepeats = 5;
 // configuration copied from server to server would. Every kind of use and finding occurs.
 OpcUaServerList generate()
 {
-    static const char *types[] = {"Boolean", "Int16", "UInt32", "Float", "Double", "String", "Guid", "Boolean"};
+    static const char *types[] = {"Boolean", "Int16",  "UInt32", "Float",
+                                  "Double",  "String", "Guid",   "Boolean"};
     OpcUaServerList servers;
     servers.reserve(kServers);
     for (int s = 0; s < kServers; ++s) {
@@ -123,9 +124,10 @@ int main(int argc, char *argv[])
         VariableCsv::apply(target, rows, VariableCsv::Mode::Append);
     });
 
-    std::printf("configuration: %d servers x %d variables (%lld read and %lld write uses enabled), %.1f MB of XML\n",
-                kServers, 2 * kPerList, qlonglong(map.read.uses.size()), qlonglong(map.write.uses.size()),
-                double(xml.size()) / 1e6);
+    std::printf(
+        "configuration: %d servers x %d variables (%lld read and %lld write uses enabled), %.1f MB of XML\n",
+        kServers, 2 * kPerList, qlonglong(map.read.uses.size()), qlonglong(map.write.uses.size()),
+        double(xml.size()) / 1e6);
     print("load OPC_UA_Client.xml into records:", load, load);
     print("area map:", mapTime, load, "  (target < 50 ms)");
     std::printf("  findings: read %lld, write %lld; free ranges: read %lld, write %lld\n",

@@ -12,7 +12,8 @@ namespace GridClipboard {
 namespace {
 
 // Text-table entries: the row clipboard's overwrite question, and the paste's refusals.
-enum : int {
+enum : int
+{
     kTextRowUsed = 1100,
     kTextNotFitting = 1392,
     kTextNotFittingCell = 1393,
@@ -49,11 +50,7 @@ void setCell(GridModel &model, int row, int column, const QString &value)
 class Batch
 {
 public:
-    explicit Batch(GridModel &model)
-        : m_model(model)
-    {
-        m_model.beginUpdate();
-    }
+    explicit Batch(GridModel &model) : m_model(model) { m_model.beginUpdate(); }
     ~Batch() { m_model.endUpdate(); }
 
 private:
@@ -137,14 +134,15 @@ PasteOutcome paste(GridModel &model, int row, const QList<int> &columns, const Q
                 if (++refused <= kMostNamed) {
                     misfits.value(QStringLiteral("\n"))
                         .append(MessageText::formatted(kTextNotFittingCell, {row + r + 1}))
-                        .value(model.headerData(column, Qt::Horizontal).toString() + QStringLiteral(": ")
-                               + quotedForMessage(cells[r][c]));
+                        .value(model.headerData(column, Qt::Horizontal).toString() + QStringLiteral(": ") +
+                               quotedForMessage(cells[r][c]));
                     ++named;
                 }
                 continue;
             }
             values[r].append(*value);
-            overwrites = overwrites || (!isCheckBox(model, row + r, column) && !isBlank(model.text(row + r, column)));
+            overwrites =
+                overwrites || (!isCheckBox(model, row + r, column) && !isBlank(model.text(row + r, column)));
         }
     }
     if (refused > 0) {

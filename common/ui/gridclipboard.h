@@ -25,7 +25,8 @@ QList<QStringList> parseText(const QString &text);
 // TRUE/FALSE or nothing (unchecked), a text cell any text. Nothing when the text does not fit.
 std::optional<QString> cellValue(const GridModel &model, int row, int column, const QString &text);
 
-enum class PasteOutcome {
+enum class PasteOutcome
+{
     Pasted,
     Empty,      // the clipboard holds no cells
     NotFitting, // cells do not fit their column, or the range reaches past the grid: nothing pasted

@@ -10,7 +10,8 @@ namespace {
 QString dataPath(const QString &name)
 {
     // The client file fixtures live with the OPC UA tests.
-    return QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath(QStringLiteral("../../opcua/data/") + name);
+    return QDir(qEnvironmentVariable("CFG4416_TEST_DATA"))
+        .filePath(QStringLiteral("../../opcua/data/") + name);
 }
 
 QByteArray readAll(const QString &path)
@@ -107,9 +108,10 @@ void tst_CsvJob::importReplaceKeepsFile()
 {
     makeConfig(QStringLiteral("Plant"), m_fixture);
     const QString csv = m_home->filePath(QStringLiteral("vars.csv"));
-    QCOMPARE(run({QStringLiteral("csv"), QStringLiteral("export"), QStringLiteral("Plant"), csv}).exitCode, 0);
-    const ProcessResult job =
-        run({QStringLiteral("csv"), QStringLiteral("import"), QStringLiteral("Plant"), csv, QStringLiteral("--replace")});
+    QCOMPARE(run({QStringLiteral("csv"), QStringLiteral("export"), QStringLiteral("Plant"), csv}).exitCode,
+             0);
+    const ProcessResult job = run({QStringLiteral("csv"), QStringLiteral("import"), QStringLiteral("Plant"),
+                                   csv, QStringLiteral("--replace")});
     QVERIFY2(job.exitCode == 0, qPrintable(job.err));
     QCOMPARE(readAll(clientPath(QStringLiteral("Plant"))), m_fixture);
 }
@@ -119,7 +121,8 @@ void tst_CsvJob::importIntoConfigurationWithoutClientFile()
     makeConfig(QStringLiteral("New"), QByteArray());
     const QString csv = m_home->filePath(QStringLiteral("vars.csv"));
     QVERIFY(writeAll(csv, readAll(dataPath(QStringLiteral("editor_two_servers.csv")))));
-    const ProcessResult job = run({QStringLiteral("csv"), QStringLiteral("import"), QStringLiteral("New"), csv});
+    const ProcessResult job =
+        run({QStringLiteral("csv"), QStringLiteral("import"), QStringLiteral("New"), csv});
     QVERIFY2(job.exitCode == 0, qPrintable(job.err));
     QVERIFY2(job.out.contains(QStringLiteral("server 2 added for its variables")), qPrintable(job.out));
     const QByteArray written = readAll(clientPath(QStringLiteral("New")));
@@ -139,19 +142,21 @@ void tst_CsvJob::refused_data()
         << QStringList{"import", "Plant", "CSV"} << QByteArray(good).replace(",100,10,", ",100,1500,") << 1
         << "@FILE@: Error in Server Number 1 in Read Variable 5!! Position must be between 0 and 1499";
     QTest::newRow("position-not-number")
-        << QStringList{"import", "Plant", "CSV", "--replace"} << QByteArray(good).replace(",100,10,", ",100,ten,")
-        << 1 << "@FILE@: Error in Server Number 1 in Read Variable 2!! Position must be between 0 and 1499";
-    QTest::newRow("broken-quoting") << QStringList{"import", "Plant", "CSV"}
-                                    << QByteArray(good).replace(",Flow,", ",Fl\"ow,") << 2
-                                    << "@FILE@: Error in the CSV file at line 3: a quote inside a field that does not start with one";
-    QTest::newRow("unclosed-quote") << QStringList{"import", "Plant", "CSV"}
-                                    << QByteArray(good).replace(",Alarm,", ",\"Alarm,") << 2
-                                    << "@FILE@: Error in the CSV file at line 8: a quoted field is not closed";
+        << QStringList{"import", "Plant", "CSV", "--replace"}
+        << QByteArray(good).replace(",100,10,", ",100,ten,") << 1
+        << "@FILE@: Error in Server Number 1 in Read Variable 2!! Position must be between 0 and 1499";
+    QTest::newRow("broken-quoting")
+        << QStringList{"import", "Plant", "CSV"} << QByteArray(good).replace(",Flow,", ",Fl\"ow,") << 2
+        << "@FILE@: Error in the CSV file at line 3: a quote inside a field that does not start with one";
+    QTest::newRow("unclosed-quote")
+        << QStringList{"import", "Plant", "CSV"} << QByteArray(good).replace(",Alarm,", ",\"Alarm,") << 2
+        << "@FILE@: Error in the CSV file at line 8: a quoted field is not closed";
     QTest::newRow("no-such-file") << QStringList{"import", "Plant", "missing.csv"} << QByteArray() << 2 << "";
     QTest::newRow("usage") << QStringList{"import", "Plant"} << QByteArray() << 2
                            << "usage: cfg4416 csv export CONFIG FILE | csv import CONFIG FILE [--replace]";
-    QTest::newRow("unknown-action") << QStringList{"merge", "Plant", "CSV"} << good << 2
-                                    << "usage: cfg4416 csv export CONFIG FILE | csv import CONFIG FILE [--replace]";
+    QTest::newRow("unknown-action")
+        << QStringList{"merge", "Plant", "CSV"} << good << 2
+        << "usage: cfg4416 csv export CONFIG FILE | csv import CONFIG FILE [--replace]";
     QTest::newRow("no-config") << QStringList{"export", "Nowhere", "CSV"} << QByteArray() << 2 << "";
 }
 
@@ -170,7 +175,8 @@ void tst_CsvJob::refused()
     const ProcessResult job = run(QStringList{QStringLiteral("csv")} + arguments);
     QCOMPARE(job.exitCode, exitCode);
     if (!err.isEmpty())
-        QVERIFY2(job.err.split(u'\n').contains(QString(err).replace(QStringLiteral("@FILE@"), csvPath)), qPrintable(job.err));
+        QVERIFY2(job.err.split(u'\n').contains(QString(err).replace(QStringLiteral("@FILE@"), csvPath)),
+                 qPrintable(job.err));
     QVERIFY(!job.err.trimmed().isEmpty());
     // Nothing is written when a job fails.
     QCOMPARE(readAll(clientPath(QStringLiteral("Plant"))), m_fixture);

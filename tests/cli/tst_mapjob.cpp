@@ -10,7 +10,10 @@
 
 namespace {
 
-QString dataPath(const QString &name) { return QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath(name); }
+QString dataPath(const QString &name)
+{
+    return QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath(name);
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -45,7 +48,8 @@ void tst_MapJob::table()
     const ProcessResult job = runMap({dataPath(QStringLiteral("map_plant"))});
     QCOMPARE(job.exitCode, 1);
     QCOMPARE(job.out.toUtf8(), readAll(dataPath(QStringLiteral("map_plant.txt"))));
-    QVERIFY2(job.err.trimmed().endsWith(QStringLiteral("OPC_UA_Client.xml: 4 overlaps, 1 past the end, 0 without a place")),
+    QVERIFY2(job.err.trimmed().endsWith(
+                 QStringLiteral("OPC_UA_Client.xml: 4 overlaps, 1 past the end, 0 without a place")),
              qPrintable(job.err));
 }
 
@@ -103,7 +107,8 @@ void tst_MapJob::refused_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("client-broken") << "OPC_UA_Client.xml" << QByteArray("<OPC_UA_Client>") << "OPC_UA_Client.xml:";
+    QTest::newRow("client-broken") << "OPC_UA_Client.xml" << QByteArray("<OPC_UA_Client>")
+                                   << "OPC_UA_Client.xml:";
     QTest::newRow("pargen-broken") << "ParGen.xml" << QByteArray("<Par_Gen><x>") << "ParGen.xml";
 }
 

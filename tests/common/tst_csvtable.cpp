@@ -39,33 +39,38 @@ void tst_CsvTable::reads_data()
     QTest::addColumn<QList<int>>("lines");
     QTest::addColumn<QString>("separator");
 
-    QTest::newRow("plain-crlf") << QByteArray("a,b\r\n1,2\r\n") << Records{{"a", "b"}, {"1", "2"}} << QList<int>{1, 2}
-                                << ",";
-    QTest::newRow("lf-no-final-break") << QByteArray("a,b\n1,2") << Records{{"a", "b"}, {"1", "2"}}
-                                       << QList<int>{1, 2} << ",";
+    QTest::newRow("plain-crlf") << QByteArray("a,b\r\n1,2\r\n") << Records{{"a", "b"}, {"1", "2"}}
+                                << QList<int>{1, 2} << ",";
+    QTest::newRow("lf-no-final-break")
+        << QByteArray("a,b\n1,2") << Records{{"a", "b"}, {"1", "2"}} << QList<int>{1, 2} << ",";
     QTest::newRow("empty-fields") << QByteArray("a,,\n,,") << Records{{"a", "", ""}, {"", "", ""}}
                                   << QList<int>{1, 2} << ",";
-    QTest::newRow("quoted-separator-quote")
-        << QByteArray("\"x,y\",\"say \"\"hi\"\"\"\n") << Records{{"x,y", "say \"hi\""}} << QList<int>{1} << ",";
+    QTest::newRow("quoted-separator-quote") << QByteArray("\"x,y\",\"say \"\"hi\"\"\"\n")
+                                            << Records{{"x,y", "say \"hi\""}} << QList<int>{1} << ",";
     // A quoted line break stays as it was written, and the next record's line counts it.
-    QTest::newRow("quoted-line-breaks") << QByteArray("\"a\r\nb\",\"c\nd\"\r\nnext,1\r\n")
-                                        << Records{{"a\r\nb", "c\nd"}, {"next", "1"}} << QList<int>{1, 4} << ",";
-    QTest::newRow("blank-lines-skipped") << QByteArray("a\r\n\r\nb\n\n") << Records{{"a"}, {"b"}} << QList<int>{1, 3}
-                                         << ",";
+    QTest::newRow("quoted-line-breaks")
+        << QByteArray("\"a\r\nb\",\"c\nd\"\r\nnext,1\r\n") << Records{{"a\r\nb", "c\nd"}, {"next", "1"}}
+        << QList<int>{1, 4} << ",";
+    QTest::newRow("blank-lines-skipped")
+        << QByteArray("a\r\n\r\nb\n\n") << Records{{"a"}, {"b"}} << QList<int>{1, 3} << ",";
     QTest::newRow("semicolons") << QByteArray("a;b\n\"1;5\";2,5\n") << Records{{"a", "b"}, {"1;5", "2,5"}}
                                 << QList<int>{1, 2} << ";";
     // The first separator outside quotes on the first line decides.
-    QTest::newRow("separator-after-quoted-comma") << QByteArray("\"a,b\";c\n") << Records{{"a,b", "c"}}
-                                                  << QList<int>{1} << ";";
-    QTest::newRow("blanks-kept") << QByteArray(" a , b \n") << Records{{" a ", " b "}} << QList<int>{1} << ",";
+    QTest::newRow("separator-after-quoted-comma")
+        << QByteArray("\"a,b\";c\n") << Records{{"a,b", "c"}} << QList<int>{1} << ";";
+    QTest::newRow("blanks-kept") << QByteArray(" a , b \n") << Records{{" a ", " b "}} << QList<int>{1}
+                                 << ",";
     QTest::newRow("utf8-bom") << QByteArray("\xEF\xBB\xBFn\xC3\xA8,\xE2\x82\xAC\n") << Records{{"nè", "€"}}
                               << QList<int>{1} << ",";
-    QTest::newRow("utf8-no-bom") << QByteArray("Temperatura \xC2\xB0" "C\n") << Records{{"Temperatura °C"}}
-                                 << QList<int>{1} << ",";
+    QTest::newRow("utf8-no-bom") << QByteArray("Temperatura \xC2\xB0"
+                                               "C\n")
+                                 << Records{{"Temperatura °C"}} << QList<int>{1} << ",";
     QTest::newRow("windows-1252") << QByteArray("Pr\xE8ssione,\x80\n") << Records{{"Prèssione", "€"}}
                                   << QList<int>{1} << ",";
-    QTest::newRow("utf16le-bom") << QByteArray("\xFF\xFE" "a\0,\0\xE8\0\n\0", 10) << Records{{"a", "è"}}
-                                 << QList<int>{1} << ",";
+    QTest::newRow("utf16le-bom") << QByteArray("\xFF\xFE"
+                                               "a\0,\0\xE8\0\n\0",
+                                               10)
+                                 << Records{{"a", "è"}} << QList<int>{1} << ",";
     QTest::newRow("empty-file") << QByteArray() << Records{} << QList<int>{} << ",";
 }
 
@@ -93,11 +98,15 @@ void tst_CsvTable::refuses_data()
     QTest::addColumn<int>("kind");
 
     QTest::newRow("quote-in-unquoted") << QByteArray("a,b\n1,x\"y\n") << 2 << int(Csv::Error::QuoteInField);
-    QTest::newRow("blank-before-quote") << QByteArray("a,b\n1, \"y\"\n") << 2 << int(Csv::Error::QuoteInField);
-    QTest::newRow("text-after-closing-quote") << QByteArray("a\n\"x\"y\n") << 2 << int(Csv::Error::TextAfterQuote);
+    QTest::newRow("blank-before-quote")
+        << QByteArray("a,b\n1, \"y\"\n") << 2 << int(Csv::Error::QuoteInField);
+    QTest::newRow("text-after-closing-quote")
+        << QByteArray("a\n\"x\"y\n") << 2 << int(Csv::Error::TextAfterQuote);
     // Reported where the field opens, not at the end of the file.
-    QTest::newRow("unclosed-quote") << QByteArray("a,b\n1,\"open\n2,3\n4,5\n") << 2 << int(Csv::Error::UnclosedQuote);
-    QTest::newRow("after-quoted-break") << QByteArray("\"a\nb\",c\nd,e\"f\n") << 3 << int(Csv::Error::QuoteInField);
+    QTest::newRow("unclosed-quote") << QByteArray("a,b\n1,\"open\n2,3\n4,5\n") << 2
+                                    << int(Csv::Error::UnclosedQuote);
+    QTest::newRow("after-quoted-break")
+        << QByteArray("\"a\nb\",c\nd,e\"f\n") << 3 << int(Csv::Error::QuoteInField);
 }
 
 void tst_CsvTable::refuses()
@@ -129,7 +138,8 @@ void tst_CsvTable::writesForSpreadsheets()
 {
     // BOM, comma, CRLF; quotes only where a field needs them.
     QCOMPARE(Csv::write({{"a", "b c", "d,e"}, {"x\"y", "1;2", ""}}),
-             QByteArray("\xEF\xBB\xBF" "a,b c,\"d,e\"\r\n\"x\"\"y\",\"1;2\",\r\n"));
+             QByteArray("\xEF\xBB\xBF"
+                        "a,b c,\"d,e\"\r\n\"x\"\"y\",\"1;2\",\r\n"));
 }
 
 void tst_CsvTable::limits()

@@ -69,8 +69,9 @@ void tst_GridClipboard::copyText()
     GridModel *m = makeGrid(&m_owner);
     m->setRowTexts(0, {"Y", "Level", "Int16", "tab\there"});
     m->setRowTexts(1, {"N", "Multi\nline", "Double", "say \"hi\""});
-    QCOMPARE(GridClipboard::copyText(*m, {0, 1}, {1, 2, 3, 4}),
-             QStringLiteral("Y\tLevel\tInt16\t\"tab\there\"\nN\t\"Multi\nline\"\tDouble\t\"say \"\"hi\"\"\"\n"));
+    QCOMPARE(
+        GridClipboard::copyText(*m, {0, 1}, {1, 2, 3, 4}),
+        QStringLiteral("Y\tLevel\tInt16\t\"tab\there\"\nN\t\"Multi\nline\"\tDouble\t\"say \"\"hi\"\"\"\n"));
     QCOMPARE(GridClipboard::copyText(*m, {1}, {3}), QStringLiteral("Double\n"));
 }
 
@@ -138,8 +139,10 @@ void tst_GridClipboard::pasteFitting()
     // From the Name column of row 2 on: a ragged range, values by the columns' rules.
     const Rows cells{{"Level", "int16", "m1"}, {"Flow", "DOUBLE"}};
     QCOMPARE(GridClipboard::paste(*m, 1, {2, 3, 4}, cells), GridClipboard::PasteOutcome::Pasted);
-    QCOMPARE(rowsOf(*m), (Rows{{"Y", "", "", ""}, {"Y", "Level", "Int16", "m1"}, {"Y", "Flow", "Double", ""},
-                              {"Y", "", "", ""}}));
+    QCOMPARE(rowsOf(*m), (Rows{{"Y", "", "", ""},
+                               {"Y", "Level", "Int16", "m1"},
+                               {"Y", "Flow", "Double", ""},
+                               {"Y", "", "", ""}}));
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(GridClipboard::paste(*m, 0, {2}, {}), GridClipboard::PasteOutcome::Empty);
 }
@@ -183,10 +186,12 @@ void tst_GridClipboard::pasteRefused_data()
     QTest::addColumn<Rows>("cells");
     QTest::addColumn<QString>("message");
 
-    const QString pastGrid = QStringLiteral("Nothing was pasted: the cells reach past the last row or column of the table");
+    const QString pastGrid =
+        QStringLiteral("Nothing was pasted: the cells reach past the last row or column of the table");
     QTest::newRow("past-last-row") << 3 << QList<int>{2} << Rows{{"a"}, {"b"}} << pastGrid;
     QTest::newRow("past-last-column") << 0 << QList<int>{3, 4} << Rows{{"Int16", "x", "y"}} << pastGrid;
-    QTest::newRow("misfits-named") << 1 << QList<int>{1, 2, 3} << Rows{{"Y", "ok", "Float"}, {"maybe", "b", "Int16"}}
+    QTest::newRow("misfits-named") << 1 << QList<int>{1, 2, 3}
+                                   << Rows{{"Y", "ok", "Float"}, {"maybe", "b", "Int16"}}
                                    << "Nothing was pasted: these cells do not fit their column:\n"
                                       "Row 2, Type: \"Float\"\nRow 3, Enable: \"maybe\"";
 }
@@ -260,7 +265,8 @@ void tst_GridClipboard::viewKeys()
     m->setRowTexts(1, {"N", "Flow", "Double", "m2"});
 
     // Ctrl+C: the selected range as tab-separated text.
-    view.selectionModel()->select(QItemSelection(m->index(0, 2), m->index(1, 3)), QItemSelectionModel::ClearAndSelect);
+    view.selectionModel()->select(QItemSelection(m->index(0, 2), m->index(1, 3)),
+                                  QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Level\tInt16\nFlow\tDouble\n"));
 
@@ -277,7 +283,8 @@ void tst_GridClipboard::viewKeys()
     QCOMPARE(edits, 2);
 
     // Delete clears the selected cells.
-    view.selectionModel()->select(QItemSelection(m->index(0, 1), m->index(0, 2)), QItemSelectionModel::ClearAndSelect);
+    view.selectionModel()->select(QItemSelection(m->index(0, 1), m->index(0, 2)),
+                                  QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(&view, Qt::Key_Delete);
     QCOMPARE(m->rowTexts(0), QStringList({"N", "", "Int16", "m1"}));
 

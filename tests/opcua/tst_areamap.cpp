@@ -50,12 +50,16 @@ QStringList findingsOf(const AreaResult &a)
     QStringList out;
     for (const Finding &f : a.findings) {
         static const char *const kinds[] = {"overlap", "past", "unplaced"};
-        QString text = QStringLiteral("%1 %2-%3").arg(QLatin1String(kinds[int(f.kind)])).arg(f.firstByte).arg(f.lastByte);
+        QString text = QStringLiteral("%1 %2-%3")
+                           .arg(QLatin1String(kinds[int(f.kind)]))
+                           .arg(f.firstByte)
+                           .arg(f.lastByte);
         if (f.bit >= 0)
             text += QStringLiteral(".%1").arg(f.bit);
         auto who = [&a](int i) {
             const Use &u = a.uses[i];
-            return u.isDiagnosis() ? QStringLiteral("diag") : QStringLiteral("%1:%2").arg(u.server + 1).arg(u.row);
+            return u.isDiagnosis() ? QStringLiteral("diag")
+                                   : QStringLiteral("%1:%2").arg(u.server + 1).arg(u.row);
         };
         text += u' ' + (f.other >= 0 ? who(f.other) + u'/' : QString()) + who(f.use);
         out << text;
@@ -139,10 +143,11 @@ void tst_AreaMap::readArea_data()
     QTest::addColumn<QStringList>("findings");
     QTest::addColumn<QStringList>("gaps");
 
-    QTest::newRow("packed") << QStringList{"UInt16@0", "Double@2"} << QStringList{"Float@10"} << 14 << QStringList{}
-                            << QStringList{};
-    QTest::newRow("booleans-share-a-byte") << QStringList{"Boolean@4.0", "Boolean@4.1"} << QStringList{"Boolean@4.7"}
-                                           << 8 << QStringList{} << QStringList{"0-3", "5-7"};
+    QTest::newRow("packed") << QStringList{"UInt16@0", "Double@2"} << QStringList{"Float@10"} << 14
+                            << QStringList{} << QStringList{};
+    QTest::newRow("booleans-share-a-byte")
+        << QStringList{"Boolean@4.0", "Boolean@4.1"} << QStringList{"Boolean@4.7"} << 8 << QStringList{}
+        << QStringList{"0-3", "5-7"};
     QTest::newRow("booleans-same-bit") << QStringList{"Boolean@4.3"} << QStringList{"Boolean@4.3"} << 8
                                        << QStringList{"overlap 4-4.3 1:1/2:1"} << QStringList{"0-3", "5-7"};
     QTest::newRow("boolean-in-a-word") << QStringList{"UInt16@4", "Boolean@5.2"} << QStringList{} << 8
@@ -152,20 +157,22 @@ void tst_AreaMap::readArea_data()
     QTest::newRow("across-servers") << QStringList{"Double@0"} << QStringList{"Int16@6", "Int8@8"} << 9
                                     << QStringList{"overlap 6-7 1:1/2:1"} << QStringList{};
     // Each clashing variable is named, with the one reaching farthest before it.
-    QTest::newRow("three-on-one-range") << QStringList{"Double@0", "Int16@2"} << QStringList{"Int16@6"} << 8
-                                        << QStringList{"overlap 2-3 1:1/1:2", "overlap 6-7 1:1/2:1"} << QStringList{};
+    QTest::newRow("three-on-one-range")
+        << QStringList{"Double@0", "Int16@2"} << QStringList{"Int16@6"} << 8
+        << QStringList{"overlap 2-3 1:1/1:2", "overlap 6-7 1:1/2:1"} << QStringList{};
     QTest::newRow("end-exactly") << QStringList{"UInt16@8"} << QStringList{} << 10 << QStringList{}
                                  << QStringList{"0-7"};
     QTest::newRow("past-the-end-by-one") << QStringList{"UInt16@9"} << QStringList{} << 10
                                          << QStringList{"past 9-10 1:1"} << QStringList{"0-8"};
     QTest::newRow("bit-past-the-end") << QStringList{"Boolean@10.0"} << QStringList{} << 10
                                       << QStringList{"past 10-10 1:1"} << QStringList{"0-9"};
-    QTest::newRow("negative-position") << QStringList{"Int16@-1"} << QStringList{} << 4 << QStringList{"past -1-0 1:1"}
-                                       << QStringList{"1-3"};
+    QTest::newRow("negative-position") << QStringList{"Int16@-1"} << QStringList{} << 4
+                                       << QStringList{"past -1-0 1:1"} << QStringList{"1-3"};
     QTest::newRow("not-a-number") << QStringList{"Int16@", "Int8@one"} << QStringList{"Int8@0"} << 2
-                                  << QStringList{"unplaced 0-0 1:1", "unplaced 0-0 1:2"} << QStringList{"1-1"};
-    QTest::newRow("zero-length-string") << QStringList{"String@0[Variable:0:0]", "Int8@0"} << QStringList{} << 1
-                                        << QStringList{} << QStringList{};
+                                  << QStringList{"unplaced 0-0 1:1", "unplaced 0-0 1:2"}
+                                  << QStringList{"1-1"};
+    QTest::newRow("zero-length-string") << QStringList{"String@0[Variable:0:0]", "Int8@0"} << QStringList{}
+                                        << 1 << QStringList{} << QStringList{};
     QTest::newRow("empty-area") << QStringList{"Int8@0"} << QStringList{} << 0 << QStringList{"past 0-0 1:1"}
                                 << QStringList{};
 }
@@ -192,7 +199,8 @@ void tst_AreaMap::writeAreaAcrossServers()
     Sizes sizes;
     sizes.read = 100;
     sizes.write = 30;
-    const Result map = compute({server({"Int8@0"}, {"String@0", "Boolean@20.1"}), server({"Int8@1"}, {"Int16@19"})}, sizes);
+    const Result map =
+        compute({server({"Int8@0"}, {"String@0", "Boolean@20.1"}), server({"Int8@1"}, {"Int16@19"})}, sizes);
     QVERIFY(map.read.findings.isEmpty());
     QCOMPARE(findingsOf(map.write), (QStringList{"overlap 19-19 1:1/2:1", "overlap 20-20.1 2:1/1:2"}));
     QCOMPARE(gapsOf(map.write), QStringList{"21-29"});
@@ -202,7 +210,8 @@ void tst_AreaMap::writeAreaAcrossServers()
 
 void tst_AreaMap::disabledTakeNoRoom()
 {
-    OpcUaServerList servers{server({"Int32@0", "-Int32@0"}, {"-Int8@0"}), server({"Int32@0"}, {"Int8@0"}, false)};
+    OpcUaServerList servers{server({"Int32@0", "-Int32@0"}, {"-Int8@0"}),
+                            server({"Int32@0"}, {"Int8@0"}, false)};
     const Result map = compute(servers, Sizes());
     QCOMPARE(map.read.uses.size(), 1);
     QCOMPARE(map.write.uses.size(), 0);
@@ -274,10 +283,12 @@ void tst_AreaMap::messages()
     QStringList lines;
     for (const Finding &f : map.read.findings)
         lines << describe(map.read, f);
-    QCOMPARE(lines, (QStringList{
-                        R"(no place in the read area: server 1, read row 3 "R3" has the position "x", not a number)",
-                        R"(overlap in the read area at bit 6 of byte 1: server 1, read row 1 "Run\nning" and server 2, read row 1 "Motor, "M1"")",
-                        R"(past the end of the read area (4 bytes) at bytes 3-4: server 1, read row 2 "R2")"}));
+    QCOMPARE(
+        lines,
+        (QStringList{
+            R"(no place in the read area: server 1, read row 3 "R3" has the position "x", not a number)",
+            R"(overlap in the read area at bit 6 of byte 1: server 1, read row 1 "Run\nning" and server 2, read row 1 "Motor, "M1"")",
+            R"(past the end of the read area (4 bytes) at bytes 3-4: server 1, read row 2 "R2")"}));
 }
 
 QTEST_APPLESS_MAIN(tst_AreaMap)

@@ -8,7 +8,10 @@
 
 namespace {
 
-QString dataPath(const QString &name) { return QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath(name); }
+QString dataPath(const QString &name)
+{
+    return QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath(name);
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -69,8 +72,9 @@ QByteArray clientFile(const OpcUaServerList &servers)
     return bytes;
 }
 
-const QByteArray kHeader = "Server,List,Enable,DisplayName,NodeType,NodeID,VarType,NameSpaceIndex,VarArray,Start,"
-                           "Length,OnChange,OnCMD,OnTimer,Time,Position,StartBit,Swap,Swap_Word,Swap_All,Mnemonic\n";
+const QByteArray kHeader =
+    "Server,List,Enable,DisplayName,NodeType,NodeID,VarType,NameSpaceIndex,VarArray,Start,"
+    "Length,OnChange,OnCMD,OnTimer,Time,Position,StartBit,Swap,Swap_Word,Swap_All,Mnemonic\n";
 
 } // namespace
 
@@ -134,10 +138,11 @@ void tst_VariableCsv::oneServer()
 void tst_VariableCsv::spreadsheetForms()
 {
     // Semicolons, columns in another order, optional columns left out, flags as Y/N and TRUE, no BOM.
-    const QByteArray csv = "List;Server;DisplayName;NodeType;NodeID;VarType;NameSpaceIndex;Time;Position;Mnemonic;"
-                           "Enable;Swap\r\n"
-                           "read;1;\"Livello; vasca\";Numeric;11;uint16;3;100;2,5;m;Y;TRUE\r\n"
-                           "Write;2;Cmd;String;Pump.Cmd;Int16;0;;8;;0;n\r\n";
+    const QByteArray csv =
+        "List;Server;DisplayName;NodeType;NodeID;VarType;NameSpaceIndex;Time;Position;Mnemonic;"
+        "Enable;Swap\r\n"
+        "read;1;\"Livello; vasca\";Numeric;11;uint16;3;100;2,5;m;Y;TRUE\r\n"
+        "Write;2;Cmd;String;Pump.Cmd;Int16;0;;8;;0;n\r\n";
     QList<VariableCsv::Row> rows;
     VariableCsv::Error error;
     QVERIFY2(VariableCsv::read(csv, rows, &error), qPrintable(error.message.render()));
@@ -168,29 +173,41 @@ void tst_VariableCsv::refused_data()
     QTest::addColumn<QString>("message");
 
     const QByteArray row = "1,Read,1,Level,Numeric,11,UInt16,2,Variable,0,0,0,0,0,100,0,0,0,0,0,\n";
-    QTest::newRow("empty") << QByteArray("\xEF\xBB\xBF") << 1 << "Error in the CSV file at line 1: the header row is missing";
-    QTest::newRow("unknown-column") << QByteArray("Server,List,DisplayNme\n") << 1
-                                    << "Error in the CSV file at line 1: this column is not one of the variable lists: \"DisplayNme\"";
+    QTest::newRow("empty") << QByteArray("\xEF\xBB\xBF") << 1
+                           << "Error in the CSV file at line 1: the header row is missing";
+    QTest::newRow("unknown-column")
+        << QByteArray("Server,List,DisplayNme\n") << 1
+        << "Error in the CSV file at line 1: this column is not one of the variable lists: \"DisplayNme\"";
     QTest::newRow("twice") << QByteArray("Server,List,Time,Time\n") << 1
                            << "Error in the CSV file at line 1: this column appears twice: \"Time\"";
-    QTest::newRow("no-server") << QByteArray("List,Time\n") << 1 << "Error in the CSV file at line 1: this column is missing: \"Server\"";
-    QTest::newRow("required-missing") << QByteArray("Server,List,DisplayName\n") << 1
-                                      << "Error in the CSV file at line 1: this column is missing: \"NodeType\"";
-    QTest::newRow("short-record") << kHeader + row + "1,Read,1\n" << 3
-                                  << "Error in the CSV file at line 3: the record has 3 fields, the header 21";
-    QTest::newRow("server-not-number") << kHeader + row + "x" + row.mid(1) << 3
-                                       << "Error in the CSV file at line 3: this is not a server number: \"x\"";
-    QTest::newRow("server-zero") << kHeader + "0" + row.mid(1) << 2 << "Error in the CSV file at line 2: this is not a server number: \"0\"";
-    QTest::newRow("server-text-escaped") << kHeader + "\"a\nb\"" + row.mid(1) << 2
-                                         << "Error in the CSV file at line 2: this is not a server number: \"a\\nb\"";
-    QTest::newRow("bad-list") << kHeader + "1,Both" + row.mid(6) << 2
-                              << "Error in the CSV file at line 2: the List is neither Read nor Write: \"Both\"";
-    QTest::newRow("bad-flag") << kHeader + "1,Read,yes" + row.mid(8) << 2
-                              << "Error in the CSV file at line 2: this flag is neither 1 nor 0: Enable \"yes\"";
-    QTest::newRow("namespace") << kHeader + QByteArray(row).replace(",UInt16,2,", ",UInt16,two,") << 2
-                               << "Error in the CSV file at line 2: the NameSpaceIndex is not a number: \"two\"";
-    QTest::newRow("broken-quoting") << kHeader + row + "1,Read,1,\"Lev\"el,Numeric\n" << 3
-                                    << "Error in the CSV file at line 3: text after the closing quote of a field";
+    QTest::newRow("no-server") << QByteArray("List,Time\n") << 1
+                               << "Error in the CSV file at line 1: this column is missing: \"Server\"";
+    QTest::newRow("required-missing")
+        << QByteArray("Server,List,DisplayName\n") << 1
+        << "Error in the CSV file at line 1: this column is missing: \"NodeType\"";
+    QTest::newRow("short-record")
+        << kHeader + row + "1,Read,1\n"
+        << 3 << "Error in the CSV file at line 3: the record has 3 fields, the header 21";
+    QTest::newRow("server-not-number")
+        << kHeader + row + "x" + row.mid(1) << 3
+        << "Error in the CSV file at line 3: this is not a server number: \"x\"";
+    QTest::newRow("server-zero") << kHeader + "0" + row.mid(1) << 2
+                                 << "Error in the CSV file at line 2: this is not a server number: \"0\"";
+    QTest::newRow("server-text-escaped")
+        << kHeader + "\"a\nb\"" + row.mid(1) << 2
+        << "Error in the CSV file at line 2: this is not a server number: \"a\\nb\"";
+    QTest::newRow("bad-list")
+        << kHeader + "1,Both" + row.mid(6) << 2
+        << "Error in the CSV file at line 2: the List is neither Read nor Write: \"Both\"";
+    QTest::newRow("bad-flag")
+        << kHeader + "1,Read,yes" + row.mid(8) << 2
+        << "Error in the CSV file at line 2: this flag is neither 1 nor 0: Enable \"yes\"";
+    QTest::newRow("namespace")
+        << kHeader + QByteArray(row).replace(",UInt16,2,", ",UInt16,two,") << 2
+        << "Error in the CSV file at line 2: the NameSpaceIndex is not a number: \"two\"";
+    QTest::newRow("broken-quoting")
+        << kHeader + row + "1,Read,1,\"Lev\"el,Numeric\n"
+        << 3 << "Error in the CSV file at line 3: text after the closing quote of a field";
     QTest::newRow("too-large") << QByteArray(40 * 1024 * 1024, ' ') << 0
                                << "Error in the CSV file: the file is larger than 33554432 bytes";
 }
@@ -275,8 +292,9 @@ void tst_VariableCsv::listLimit()
     const OpcUaServerList before = servers;
     MessageText error;
     QVERIFY(!VariableCsv::apply(servers, rows, VariableCsv::Mode::Append, -1, &error));
-    QCOMPARE(error.render(),
-             QStringLiteral("Server 1 would have a list of 1025 variables, more than the 1024 rows of its table"));
+    QCOMPARE(
+        error.render(),
+        QStringLiteral("Server 1 would have a list of 1025 variables, more than the 1024 rows of its table"));
     QCOMPARE(servers, before);
     QVERIFY(VariableCsv::apply(servers, rows, VariableCsv::Mode::Replace, -1, &error));
     QCOMPARE(servers[0].Var_List_R.size(), kVariableGridRows - 2);

@@ -13,7 +13,8 @@ namespace {
 bool clientFile(const QList<VariableCsv::Row> &rows, QByteArray &xml)
 {
     OpcUaServerList servers;
-    return VariableCsv::apply(servers, rows, VariableCsv::Mode::Append) && OpcUaClientFile::write(servers, xml);
+    return VariableCsv::apply(servers, rows, VariableCsv::Mode::Append) &&
+           OpcUaClientFile::write(servers, xml);
 }
 
 } // namespace
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     QList<VariableCsv::Row> again;
     QByteArray xmlAgain;
-    if (!VariableCsv::read(VariableCsv::write(servers), again) || !clientFile(again, xmlAgain) || xmlAgain != xml)
+    if (!VariableCsv::read(VariableCsv::write(servers), again) || !clientFile(again, xmlAgain) ||
+        xmlAgain != xml)
         std::abort();
     return 0;
 }
