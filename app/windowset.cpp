@@ -71,6 +71,7 @@ WindowSet &WindowSet::create()
     });
     w.main->setStepAction(QStringLiteral("Btn_OPC_UA_Client_Access"), [&w] {
         w.opcUaClientAccess->setFilePath(appState().File_OPC_UA_Client);
+        w.opcUaClientAccess->setParGenPath(appState().File_ParGen);
         w.opcUaClientAccess->setGridOptions(gridOptions(appState()));
         return execModal(*w.opcUaClientAccess);
     });

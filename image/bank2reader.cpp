@@ -105,27 +105,6 @@ quint8 flagBit(const QDomElement &e, Schema::VariableAttribute a, quint8 bit)
     return isFlagOn(e.attribute(Schema::name(a))) ? bit : quint8(0);
 }
 
-// Where a read variable's value lies within what the server returns: whole elements of an array,
-// a slice of a string, or the whole value.
-void setReadRange(TOPC_UA_Var &var, const QDomElement &e, const QString &varType, const Place &place)
-{
-    const int size = Type_Size(varType);
-    int start = 0;
-    int length = 0;
-    const bool haveRange = tryReadInteger(place.text(e, Schema::VStart), start) &&
-                           tryReadInteger(place.text(e, Schema::VLength), length);
-    if (haveRange && place.text(e, Schema::VVarArray) == u"Array") {
-        var.Start = quint16(qint64(start) * size);
-        var.Tot = quint16(qint64(length) * size);
-    } else if (haveRange && Is_String_Type(varType)) {
-        var.Start = quint16(start);
-        var.Tot = quint16(length);
-    } else {
-        var.Start = 0;
-        var.Tot = quint16(size);
-    }
-}
-
 TOPC_UA_Var readVariable(const QDomElement &e, bool isRead, const Place &place)
 {
     using namespace Schema;
@@ -150,7 +129,9 @@ TOPC_UA_Var readVariable(const QDomElement &e, bool isRead, const Place &place)
         var.time = quint32(place.integer(e, VTime));
         var.is_read = 1;
         var.options = Option::OnTimer | swaps;
-        setReadRange(var, e, varType, place);
+        const ReadRange range = readRange(place.text(e, VVarArray), place.text(e, VStart), place.text(e, VLength), varType);
+        var.Start = range.Start;
+        var.Tot = range.Tot;
     } else {
         var.time = quint32(readInteger(place.text(e, VTime), 0));
         var.is_read = 0;
