@@ -2,6 +2,7 @@
 
 #include "clientaccesscheck.h"
 #include "conversions.h"
+#include "filesave.h"
 #include "gridmodel.h"
 #include "gridrowcommands.h"
 #include "gridview.h"
@@ -13,7 +14,9 @@
 #include "tfopc_ua_add_server.h"
 #include "variablelayout.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -47,6 +50,14 @@ enum : int {
     kScanNoServer = 1290,
     kDeleteRowQuestion = 1293,
     kAutoPositionQuestion = 1294,
+    kReplaceUnloadable = 1295, // then the copy's path, then 1296
+    kReplaceUnloadableEnd = 1296,
+    kAutoPosition = 1358, // caption, hint
+    kAutoPositionHint = 1359,
+    kReadPage = 1360, // Read, Write
+    kNoServerRows = 1362,
+    kNoServerPlaceholder = 1363,
+    kCopyAsideFailed = 1364,
 };
 
 // Header and hint text entries of the variable grids, column by column from column 0 (no hint there).
@@ -220,16 +231,22 @@ void TFOPC_UA_Client_Access::buildLayout()
     {
         const char *name;
         GridView *grid;
-        const char *caption;
-    } pages[] = {{"TS_OPC_UA_Var_Read", m_readGrid, "Variables in Read"},
-                 {"TS_OPC_UA_Var_Write", m_writeGrid, "Variables in Write"}};
+    } pages[] = {{"TS_OPC_UA_Var_Read", m_readGrid}, {"TS_OPC_UA_Var_Write", m_writeGrid}};
     for (const auto &p : pages) {
         auto *page = new QWidget;
         page->setObjectName(QString::fromLatin1(p.name));
         auto *pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
         pageLayout->addWidget(p.grid);
-        m_pages->addTab(page, QString::fromLatin1(p.caption));
+        m_pages->addTab(page, QString());
+        // Shown over an empty grid while there is no server to keep its rows.
+        auto *placeholder = new QLabel(p.grid->viewport());
+        placeholder->setObjectName(QStringLiteral("L_No_Server"));
+        placeholder->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid "
+                                                  "rgb(200,200,190); padding: 6px; }"));
+        placeholder->move(40, 36);
+        placeholder->hide();
+        m_placeholders.append(placeholder);
     }
     auto *variableButtons = new QHBoxLayout;
     variableButtons->setSpacing(6);
@@ -240,7 +257,6 @@ void TFOPC_UA_Client_Access::buildLayout()
     m_btnCopyRow = makeBarButton(variablePanel, "Btn_CopyRow");
     m_btnPasteRow = makeBarButton(variablePanel, "Btn_PasteRow");
     m_btnAutoPosition = makeBarButton(variablePanel, "Btn_AutoPosition");
-    m_btnAutoPosition->setText(QStringLiteral("Auto Pos"));
     for (QPushButton *b : {m_btnOk, m_btnCancel, m_btnDelRow, m_btnInsRow, m_btnCopyRow, m_btnPasteRow,
                            m_btnAutoPosition})
         variableButtons->addWidget(b);
@@ -279,6 +295,14 @@ void TFOPC_UA_Client_Access::Set_Lang()
     for (int i = 0; i < rowButtons.size(); ++i) {
         rowButtons[i]->setText(textAt(kOk + i));
         rowButtons[i]->setToolTip(textAt(kOkHint + i));
+    }
+    m_btnAutoPosition->setText(textAt(kAutoPosition));
+    m_btnAutoPosition->setToolTip(textAt(kAutoPositionHint));
+    m_pages->setTabText(0, textAt(kReadPage));
+    m_pages->setTabText(1, textAt(kReadPage + 1));
+    for (QLabel *placeholder : m_placeholders) {
+        placeholder->setText(textAt(kNoServerPlaceholder));
+        placeholder->adjustSize();
     }
     m_serverModel->setHeaderTexts(textRange(kServerHeaders, kServerColumns));
     m_serverModel->setHints(textRange(kServerHints, kServerColumns - 1));
@@ -335,7 +359,8 @@ void TFOPC_UA_Client_Access::FormShow()
 
     const QString path = m_filePath;
     QString reason;
-    if (OpcUaClientFile::load(path, OPC_UA_Server_List, &reason) == OpcUaClientFile::Status::Failed) {
+    m_loadFailed = OpcUaClientFile::load(path, OPC_UA_Server_List, &reason) == OpcUaClientFile::Status::Failed;
+    if (m_loadFailed) {
         // Nothing of a broken file is shown, and the file stays as it is unless the user saves.
         showError(QStringLiteral("%1\n%2").arg(path, reason));
     }
@@ -405,6 +430,8 @@ void TFOPC_UA_Client_Access::Show_OPC_UA_Var_List()
         // With no server there is nowhere to keep what would be typed.
         model->setEditable(index >= 0);
     }
+    for (QLabel *placeholder : m_placeholders)
+        placeholder->setVisible(index < 0);
     // A grid that keeps the focus now edits the server it shows.
     Ind_Server = (index >= 0 && (m_readGrid->hasFocusWithin() || m_writeGrid->hasFocusWithin())) ? index : -1;
     if (Ind_Server >= 0)
@@ -532,6 +559,11 @@ void TFOPC_UA_Client_Access::Btn_DelRowClick()
 
 void TFOPC_UA_Client_Access::Btn_InsRowClick()
 {
+    commitEdits();
+    if (selectedServerIndex() < 0) {
+        showInformation(textAt(kNoServerRows));
+        return;
+    }
     runRowCommand([](GridModel &model, int row) {
         Grid_Insert_Row(row, model, true);
         return true;
@@ -582,9 +614,23 @@ void TFOPC_UA_Client_Access::Btn_OKClick()
     if (!Controllo_Dati())
         return;
     QString error;
+    if (m_loadFailed && QFileInfo::exists(m_filePath)) {
+        // The file on disk was never shown, so saving would silently drop whatever it holds: ask, and
+        // keep it beside the new one.
+        const QString copyPath = m_filePath + QStringLiteral(".bak");
+        const QString question =
+            MessageText::of(kReplaceUnloadable).value(QDir::toNativeSeparators(copyPath)).text(kReplaceUnloadableEnd).render();
+        if (askYesNo(question) != MessageAnswer::Yes)
+            return;
+        if (!keepCopyOf(m_filePath, copyPath, &error)) {
+            showError(MessageText::of(kCopyAsideFailed).value(error).render());
+            return;
+        }
+    }
     if (!OpcUaClientFile::save(m_filePath, OPC_UA_Server_List, &error)) {
         showError(error);
         return;
     }
+    m_loadFailed = false;
     accept();
 }

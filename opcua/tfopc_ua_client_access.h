@@ -126,7 +126,10 @@ private:
     QPushButton *m_btnPasteRow = nullptr;
     QPushButton *m_btnAutoPosition = nullptr;
 
+    QList<QLabel *> m_placeholders; // one per variable grid
     QString m_filePath;
+    // The file could not be loaded when the window opened: OK asks before replacing it.
+    bool m_loadFailed = false;
     TFOPC_UA_Add_Server *m_addServer = nullptr;
     ScanAction m_scanAction;
     bool m_redrawingServers = false;
