@@ -49,6 +49,7 @@ TFProfinetFileName::TFProfinetFileName(QWidget *parent, const QDate &today)
     m_btnCancel = WindowLook::makeFlatButton(this, "Btn_Cancel", {kClientWidth - 16 - 120, 160, 120, 30});
     connect(m_btnOk, &QPushButton::clicked, this, &TFProfinetFileName::Btn_OKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setAcceptButton(m_btnOk);
     FormCreate(today);
 }
 
