@@ -395,6 +395,9 @@ void TFOPC_UA_Client_Access::Show_OPC_UA_Server_List()
     const int selected = std::max(0, m_serverGrid->currentIndex().row());
     const int rows = std::max<int>(1, int(OPC_UA_Server_List.size()));
     m_redrawingServers = true;
+    // The row of no server shows no Enable box to tick.
+    m_serverModel->setColumnKind(1, OPC_UA_Server_List.isEmpty() ? GridModel::ColumnKind::Text
+                                                                 : GridModel::ColumnKind::CheckBox);
     if (m_serverModel->dataRowCount() != rows)
         m_serverModel->setDataRowCount(rows);
     m_serverModel->beginUpdate();
