@@ -58,8 +58,8 @@ void FrozenColumn::followModel()
         setColumnHidden(c, true);
     verticalHeader()->setDefaultSectionSize(m_grid->verticalHeader()->defaultSectionSize());
     setColumnWidth(0, m_grid->columnWidth(0));
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { keepCurrentVisible(current); }, Qt::UniqueConnection);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &FrozenColumn::keepCurrentVisible,
+            Qt::UniqueConnection);
     updateGeometry();
 }
 
