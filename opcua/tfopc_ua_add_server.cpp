@@ -136,10 +136,9 @@ TFOPC_UA_Add_Server::TFOPC_UA_Add_Server(QWidget *parent)
 
     m_btnOk = WindowLook::makeFlatButton(this, "Btn_OK", {kLabelLeft, 0, 140, 30});
     m_btnCancel = WindowLook::makeFlatButton(this, "Btn_Cancel", {kClientWidth - 16 - 140, 0, 140, 30});
-    m_btnOk->setAutoDefault(false);
-    m_btnCancel->setAutoDefault(false);
     connect(m_btnOk, &QPushButton::clicked, this, &TFOPC_UA_Add_Server::Btn_OKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setAcceptButton(m_btnOk);
     connect(m_auth, &QComboBox::currentIndexChanged, this, &TFOPC_UA_Add_Server::Change_Fields);
     connect(m_secType, &QComboBox::currentIndexChanged, this, &TFOPC_UA_Add_Server::Check_Authorization);
 
