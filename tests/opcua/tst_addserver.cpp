@@ -4,6 +4,8 @@
 #include "topc_ua_server.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,8 +190,8 @@ void tst_AddServer::deviceTextsRefuseZeroBytes()
     QFETCH(QString, kept);
     TFOPC_UA_Add_Server d;
     auto *edit = child<QLineEdit>(d, qPrintable(field));
-    edit->setFocus();
-    QTest::keyClicks(edit, kept.left(2) + QChar(0x4E00) + kept.mid(2) + QChar(0x0100));
+    QGuiApplication::clipboard()->setText(kept.left(2) + QChar(0x4E00) + kept.mid(2) + QChar(0x0100));
+    edit->paste();
     QCOMPARE(edit->text(), kept);
 }
 
