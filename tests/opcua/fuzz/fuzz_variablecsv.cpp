@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "opcuaclientfile.h"
+#include "texttable.h"
 #include "variablecsv.h"
 
 namespace {
@@ -21,10 +22,14 @@ bool clientFile(const QList<VariableCsv::Row> &rows, QByteArray &xml)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static const bool texts = (Text_Table().Load_English_Texts(), true);
+    (void)texts;
     QList<VariableCsv::Row> rows;
-    Csv::Error error;
+    VariableCsv::Error error;
     if (!VariableCsv::read(QByteArrayView(data, qsizetype(size)), rows, &error)) {
-        if (error.message.isEmpty())
+        // A refusal says what and where, on one line.
+        const QString message = error.message.render();
+        if (message.isEmpty() || message.contains(u'\n') || message.size() > 400)
             std::abort();
         return 0;
     }
