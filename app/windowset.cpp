@@ -1,9 +1,12 @@
 #include "windowset.h"
 
+#include <QLibraryInfo>
+
 #include "appstate.h"
 #include "messageservice.h"
 #include "modalservice.h"
 #include "profinetxml.h"
+#include "qttranslation.h"
 #include "tfabout.h"
 #include "tfboot.h"
 #include "tfnew_project.h"
@@ -75,6 +78,7 @@ WindowSet &WindowSet::create()
         w.opcUaClientAccess->setGridOptions(gridOptions(appState()));
         return execModal(*w.opcUaClientAccess);
     });
+    QtTranslation::install(appState().Language_Sel, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     w.main->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.softOptions->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.main->setStepAction(QStringLiteral("Btn_Info"), [&w] { return execModal(*w.about); });
@@ -98,6 +102,7 @@ WindowSet &WindowSet::create()
 
 void WindowSet::Change_Language()
 {
+    QtTranslation::install(appState().Language_Sel, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     main->Set_Lang();
     newProject->Set_Lang();
     openConf->Set_Lang();

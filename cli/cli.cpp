@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "clijob.h"
+#include "quotedtext.h"
 
 // The image jobs (buildjob.cpp, dumpjob.cpp).
 int runBuildJob(const QStringList &arguments);
@@ -48,7 +49,7 @@ int runCommandLine(const QStringList &arguments)
         if (name == QLatin1String(job.name))
             return job.run(arguments.mid(1));
     }
-    printError(QStringLiteral("cfg4416: unknown job \"%1\"").arg(name));
+    printError(QStringLiteral("cfg4416: unknown job %1").arg(quoted(name)));
     printUsage();
     return CliExit::Error;
 }

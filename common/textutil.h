@@ -10,6 +10,13 @@ QString trimControl(QStringView text);
 // Case-insensitive equality that folds only the letters a to z, as names are compared throughout.
 bool equalsFoldingAsciiLetters(QStringView a, QStringView b);
 
+// The device's texts keep the low 8 bits of each character: true for one that becomes a zero byte
+// (a code that is a multiple of 256), which would end a zero-terminated text early.
+inline bool isStoredAsZero(QChar c)
+{
+    return (c.unicode() & 0xFF) == 0;
+}
+
 // True when the text holds nothing but blanks and control characters.
 bool isBlank(QStringView text);
 

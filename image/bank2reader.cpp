@@ -1,8 +1,10 @@
 #include "bank2reader.h"
 
+#include "bytewriter.h"
 #include "conversions.h"
 #include "integerreader.h"
 #include "opcuaclientschema.h"
+#include "quotedtext.h"
 #include "xmlfile.h"
 
 #include <QDomDocument>
@@ -56,12 +58,24 @@ public:
         return text(e, Schema::VariableAttributes[size_t(a)]);
     }
 
+    // A zero-terminated text of the image: refused when a character would end it early.
+    QString deviceText(const QDomElement &e, Schema::ServerAttribute a) const
+    {
+        const QString value = text(e, a);
+        const bool secret = a == Schema::SPassword || a == Schema::SPrivateKey;
+        const QString problem = zeroByteProblem(Schema::name(a), value, secret);
+        if (!problem.isEmpty())
+            fail(problem);
+        return value;
+    }
+
     int integer(const QDomElement &e, Schema::VariableAttribute a) const
     {
         const QString value = text(e, a);
         int result = 0;
         if (!tryReadInteger(value, result))
-            fail(QStringLiteral("the attribute %1 is not an integer: \"%2\"").arg(Schema::name(a), value));
+            fail(
+                QStringLiteral("the attribute %1 is not an integer: %2").arg(Schema::name(a), quoted(value)));
         return result;
     }
 
@@ -145,12 +159,12 @@ TOPC_UA_Server readServer(const QDomElement &e, const QString &path, int number)
 {
     const Place place(path, number);
     TOPC_UA_Server server;
-    server.server_address = place.text(e, Schema::SServerAddress);
+    server.server_address = place.deviceText(e, Schema::SServerAddress);
     server.user_pass_auth_flag = Str_To_Auth(place.text(e, Schema::SAuthorization));
-    server.username = place.text(e, Schema::SUserName);
-    server.password = place.text(e, Schema::SPassword);
-    server.cert = place.text(e, Schema::SCertificate);
-    server.priv_key = place.text(e, Schema::SPrivateKey);
+    server.username = place.deviceText(e, Schema::SUserName);
+    server.password = place.deviceText(e, Schema::SPassword);
+    server.cert = place.deviceText(e, Schema::SCertificate);
+    server.priv_key = place.deviceText(e, Schema::SPrivateKey);
     server.security_type = quint32(Str_To_SecType(place.text(e, Schema::SSecurityType))) + 1;
     server.security_policy = Str_To_SecPolicy(place.text(e, Schema::SSecurityPolicy));
 
@@ -167,7 +181,7 @@ QList<TOPC_UA_Server> readServers(const QString &path)
 {
     QDomDocument document;
     QString loadError;
-    if (!loadXmlFile(path, document, &loadError))
+    if (!loadXmlFile(path, document, &loadError, XmlLimits::clientFile()))
         throw ReadFault{loadError};
     QDomElement root;
     for (QDomNode n = document.firstChild(); !n.isNull(); n = n.nextSibling()) {

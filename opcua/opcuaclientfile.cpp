@@ -3,6 +3,8 @@
 #include "filesave.h"
 #include "integerreader.h"
 #include "opcuaclientschema.h"
+#include "quotedtext.h"
+#include "xmlbounds.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -166,7 +168,7 @@ public:
                 *reason = QStringLiteral("not well-formed XML at line %1, column %2: %3")
                               .arg(m_xml.lineNumber())
                               .arg(m_xml.columnNumber())
-                              .arg(m_xml.errorString());
+                              .arg(oneLine(m_xml.errorString(), 200));
         }
         return false;
     }
@@ -185,7 +187,7 @@ private:
             return;
         }
         if (m_xml.name() != Root) {
-            fail(QStringLiteral("the root element is \"%1\", not \"%2\"").arg(m_xml.name().toString(), Root));
+            fail(QStringLiteral("the root element is %1, not \"%2\"").arg(quoted(m_xml.name()), Root));
             return;
         }
         bool haveList = false;
@@ -305,11 +307,11 @@ private:
                      .arg(VariableAttributes[size_t(slot)].name));
             return false;
         case VariableFill::BadNameSpaceIndex:
-            fail(QStringLiteral("%1 variable %2 of server %3: %4 \"%5\" is not a number")
+            fail(QStringLiteral("%1 variable %2 of server %3: %4 %5 is not a number")
                      .arg(QLatin1String(kind))
                      .arg(number)
                      .arg(server)
-                     .arg(name(VNameSpaceIndex), a.value[VNameSpaceIndex].toString()));
+                     .arg(name(VNameSpaceIndex), quoted(a.value[VNameSpaceIndex])));
             return false;
         }
         return false;
@@ -410,6 +412,12 @@ private:
 bool OpcUaClientFile::read(const QByteArray &xml, OpcUaServerList &servers, QString *reason)
 {
     servers.clear();
+    const QString problem = xmlBoundsProblem(xml, XmlLimits::clientFile());
+    if (!problem.isEmpty()) {
+        if (reason)
+            *reason = problem;
+        return false;
+    }
     OpcUaServerList loaded;
     if (!Reader(xml).read(loaded, reason))
         return false;
@@ -420,20 +428,11 @@ bool OpcUaClientFile::read(const QByteArray &xml, OpcUaServerList &servers, QStr
 OpcUaClientFile::Status OpcUaClientFile::load(const QString &path, OpcUaServerList &servers, QString *reason)
 {
     servers.clear();
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return Status::Missing;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (reason)
-            *reason = file.errorString();
+    QByteArray bytes;
+    if (!readBoundedFile(path, bytes, XmlLimits::clientFile().maxBytes, reason))
         return Status::Failed;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (reason)
-            *reason = file.errorString();
-        return Status::Failed;
-    }
     return read(bytes, servers, reason) ? Status::Loaded : Status::Failed;
 }
 

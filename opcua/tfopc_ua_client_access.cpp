@@ -3,6 +3,7 @@
 #include "areamapview.h"
 #include "clientaccesscheck.h"
 #include "conversions.h"
+#include "filesave.h"
 #include "gridmodel.h"
 #include "gridrowcommands.h"
 #include "gridview.h"
@@ -67,6 +68,14 @@ enum : int {
     kImportReplaceQuestion = 1372,
     kImportNoServer = 1395,
     kFileNotWritten = 1396,
+    kReplaceUnloadable = 1295, // then the copy's path, then 1296
+    kReplaceUnloadableEnd = 1296,
+    kAutoPosition = 1358, // caption, hint
+    kAutoPositionHint = 1359,
+    kReadPage = 1360, // Read, Write
+    kNoServerRows = 1362,
+    kNoServerPlaceholder = 1363,
+    kCopyAsideFailed = 1364,
 };
 
 // The pages of the variables: the two grids, then the map.
@@ -253,16 +262,22 @@ void TFOPC_UA_Client_Access::buildLayout()
     {
         const char *name;
         GridView *grid;
-        const char *caption;
-    } pages[] = {{"TS_OPC_UA_Var_Read", m_readGrid, "Variables in Read"},
-                 {"TS_OPC_UA_Var_Write", m_writeGrid, "Variables in Write"}};
+    } pages[] = {{"TS_OPC_UA_Var_Read", m_readGrid}, {"TS_OPC_UA_Var_Write", m_writeGrid}};
     for (const auto &p : pages) {
         auto *page = new QWidget;
         page->setObjectName(QString::fromLatin1(p.name));
         auto *pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
         pageLayout->addWidget(p.grid);
-        m_pages->addTab(page, QString::fromLatin1(p.caption));
+        m_pages->addTab(page, QString());
+        // Shown over an empty grid while there is no server to keep its rows.
+        auto *placeholder = new QLabel(p.grid->viewport());
+        placeholder->setObjectName(QStringLiteral("L_No_Server"));
+        placeholder->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid "
+                                                  "rgb(200,200,190); padding: 6px; }"));
+        placeholder->move(40, 36);
+        placeholder->hide();
+        m_placeholders.append(placeholder);
     }
     m_pages->addTab(buildMapPage(), QString());
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
@@ -278,7 +293,6 @@ void TFOPC_UA_Client_Access::buildLayout()
     m_btnCopyRow = makeBarButton(variablePanel, "Btn_CopyRow");
     m_btnPasteRow = makeBarButton(variablePanel, "Btn_PasteRow");
     m_btnAutoPosition = makeBarButton(variablePanel, "Btn_AutoPosition");
-    m_btnAutoPosition->setText(QStringLiteral("Auto Pos"));
     for (QPushButton *b : {m_btnOk, m_btnCancel, m_btnDelRow, m_btnInsRow, m_btnCopyRow, m_btnPasteRow,
                            m_btnAutoPosition})
         variableButtons->addWidget(b);
@@ -324,6 +338,14 @@ void TFOPC_UA_Client_Access::Set_Lang()
     for (int i = 0; i < rowButtons.size(); ++i) {
         rowButtons[i]->setText(textAt(kOk + i));
         rowButtons[i]->setToolTip(textAt(kOkHint + i));
+    }
+    m_btnAutoPosition->setText(textAt(kAutoPosition));
+    m_btnAutoPosition->setToolTip(textAt(kAutoPositionHint));
+    m_pages->setTabText(0, textAt(kReadPage));
+    m_pages->setTabText(1, textAt(kReadPage + 1));
+    for (QLabel *placeholder : m_placeholders) {
+        placeholder->setText(textAt(kNoServerPlaceholder));
+        placeholder->adjustSize();
     }
     m_serverModel->setHeaderTexts(textRange(kServerHeaders, kServerColumns));
     m_serverModel->setHints(textRange(kServerHints, kServerColumns - 1));
@@ -382,7 +404,8 @@ void TFOPC_UA_Client_Access::FormShow()
 
     const QString path = m_filePath;
     QString reason;
-    if (OpcUaClientFile::load(path, OPC_UA_Server_List, &reason) == OpcUaClientFile::Status::Failed) {
+    m_loadFailed = OpcUaClientFile::load(path, OPC_UA_Server_List, &reason) == OpcUaClientFile::Status::Failed;
+    if (m_loadFailed) {
         // Nothing of a broken file is shown, and the file stays as it is unless the user saves.
         showError(QStringLiteral("%1\n%2").arg(path, reason));
     }
@@ -422,6 +445,9 @@ void TFOPC_UA_Client_Access::Show_OPC_UA_Server_List()
     const int selected = std::max(0, m_serverGrid->currentIndex().row());
     const int rows = std::max<int>(1, int(OPC_UA_Server_List.size()));
     m_redrawingServers = true;
+    // The row of no server shows no Enable box to tick.
+    m_serverModel->setColumnKind(1, OPC_UA_Server_List.isEmpty() ? GridModel::ColumnKind::Text
+                                                                 : GridModel::ColumnKind::CheckBox);
     if (m_serverModel->dataRowCount() != rows)
         m_serverModel->setDataRowCount(rows);
     m_serverModel->beginUpdate();
@@ -457,6 +483,8 @@ void TFOPC_UA_Client_Access::Show_OPC_UA_Var_List()
         // With no server there is nowhere to keep what would be typed.
         model->setEditable(index >= 0);
     }
+    for (QLabel *placeholder : m_placeholders)
+        placeholder->setVisible(index < 0);
     // A grid that keeps the focus now edits the server it shows.
     Ind_Server = (index >= 0 && (m_readGrid->hasFocusWithin() || m_writeGrid->hasFocusWithin())) ? index : -1;
     if (Ind_Server >= 0)
@@ -584,6 +612,11 @@ void TFOPC_UA_Client_Access::Btn_DelRowClick()
 
 void TFOPC_UA_Client_Access::Btn_InsRowClick()
 {
+    commitEdits();
+    if (selectedServerIndex() < 0) {
+        showInformation(textAt(kNoServerRows));
+        return;
+    }
     runRowCommand([](GridModel &model, int row) {
         Grid_Insert_Row(row, model, true);
         return true;
@@ -634,10 +667,24 @@ void TFOPC_UA_Client_Access::Btn_OKClick()
     if (!Controllo_Dati())
         return;
     QString error;
+    if (m_loadFailed && QFileInfo::exists(m_filePath)) {
+        // The file on disk was never shown, so saving would silently drop whatever it holds: ask, and
+        // keep it beside the new one.
+        const QString copyPath = m_filePath + QStringLiteral(".bak");
+        const QString question =
+            MessageText::of(kReplaceUnloadable).value(QDir::toNativeSeparators(copyPath)).text(kReplaceUnloadableEnd).render();
+        if (askYesNo(question) != MessageAnswer::Yes)
+            return;
+        if (!keepCopyOf(m_filePath, copyPath, &error)) {
+            showError(MessageText::of(kCopyAsideFailed).value(error).render());
+            return;
+        }
+    }
     if (!OpcUaClientFile::save(m_filePath, OPC_UA_Server_List, &error)) {
         showError(error);
         return;
     }
+    m_loadFailed = false;
     accept();
 }
 

@@ -167,7 +167,10 @@ private:
     QString m_parGenPath;
     FileQuestion m_fileQuestion;
 
+    QList<QLabel *> m_placeholders; // one per variable grid
     QString m_filePath;
+    // The file could not be loaded when the window opened: OK asks before replacing it.
+    bool m_loadFailed = false;
     TFOPC_UA_Add_Server *m_addServer = nullptr;
     ScanAction m_scanAction;
     bool m_redrawingServers = false;

@@ -1,5 +1,6 @@
 // Renders every window of the program into PNG files, so a change can be looked at without clicking
-// through the program: screenshots OUTDIR (runs under the offscreen platform).
+// through the program: screenshots OUTDIR [LANGUAGE] (runs under the offscreen platform; LANGUAGE is
+// the name of a shipped language file, such as Italiano).
 #include "appstate.h"
 #include "tfabout.h"
 #include "tfboot.h"
@@ -11,6 +12,7 @@
 #include "tfpargen.h"
 #include "tfprofinetfilename.h"
 #include "tfsoftoptions.h"
+#include "texttable.h"
 #include "tftesseraefirmware.h"
 #include "windowset.h"
 
@@ -80,6 +82,11 @@ int main(int argc, char *argv[])
     QDir(home.path()).mkpath(QStringLiteral("PROJECTS/Packaging"));
 
     WindowSet &w = WindowSet::create();
+    if (argc > 2) {
+        appState().Language_Sel = QString::fromLocal8Bit(argv[2]);
+        Text_Table().Load_Language(appState().Dir_Language, appState().Language_Sel);
+        w.Change_Language();
+    }
     shoot(w.main, out, QStringLiteral("main-none"));
     appState().Active_Conf_Name = QStringLiteral("Line 1");
     appState().Active_Conf_Path = appState().Dir_Projects + QDir::separator() + QStringLiteral("Line 1");

@@ -1,6 +1,7 @@
 #include "gridview.h"
 
 #include "gridclipboard.h"
+#include "frozencolumn.h"
 #include "griddelegate.h"
 #include "gridmodel.h"
 
@@ -40,6 +41,26 @@ void GridView::setGridModel(GridModel *model)
 {
     m_model = model;
     setModel(model);
+    if (!m_frozen)
+        m_frozen = new FrozenColumn(this);
+    m_frozen->followModel();
+    // Headers change with the language: no column is left narrower than its header text.
+    connect(model, &QAbstractItemModel::headerDataChanged, this, &GridView::fitHeaderTexts, Qt::UniqueConnection);
+    fitHeaderTexts();
+}
+
+void GridView::fitHeaderTexts()
+{
+    if (!model())
+        return;
+    QHeaderView *header = horizontalHeader();
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const int needed = header->sectionSizeHint(c);
+        if (columnWidth(c) < needed)
+            setColumnWidth(c, needed);
+    }
 }
 
 int GridView::currentDataRow() const

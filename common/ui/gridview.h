@@ -4,6 +4,7 @@
 
 #include <QTableView>
 
+class FrozenColumn;
 class GridModel;
 
 // An editor grid on the screen: a GridModel with its cell editors, the header hints, the header
@@ -26,6 +27,9 @@ public:
     int currentDataRow() const;
     // Makes `row` the current row (whole-row grids) or moves the current cell to it.
     void setCurrentDataRow(int row);
+
+    // Widens every column narrower than its header text (run whenever the header texts change).
+    void fitHeaderTexts();
 
     // Whether the focus is on the grid or on one of its cell editors.
     bool hasFocusWithin() const;
@@ -65,6 +69,7 @@ private:
     void onFocusChanged(QWidget *old, QWidget *now);
 
     GridModel *m_model = nullptr;
+    FrozenColumn *m_frozen = nullptr; // column 0, fixed on the left
     bool m_enterKeyJumps = true;
     GridOptions m_options;
 };

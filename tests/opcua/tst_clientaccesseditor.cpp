@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -86,6 +87,7 @@ private slots:
     void scan();
     void okChecksAndWrites();
     void cancelWritesNothing();
+    void unloadableFile_data();
     void unloadableFile();
     void rangePasteReachesRecords();
     void undoRowCommand();
@@ -95,6 +97,7 @@ private slots:
     void importRefused();
     void mapFollowsGrids();
     void mapTooltipsAndClicks();
+    void unloadableFileNotCopiedAside();
     void screenshot();
 
 private:
@@ -374,8 +377,14 @@ void tst_ClientAccessEditor::rowCommandsRefusedWithoutServer()
         QCOMPARE(e.serverGrid()->gridModel()->dataRowCount(), 1);
         GridModel *read = e.variableModel(VariableGrid::Read);
         QVERIFY(!read->isEditable()); // nothing typed could be kept
+        // The grids say why they take no typing, and Insert Row why it adds nothing.
+        const QLabel *placeholder = e.variableGrid(VariableGrid::Read)->viewport()->findChild<QLabel *>("L_No_Server");
+        QVERIFY(placeholder && placeholder->isVisible());
+        QCOMPARE(placeholder->text(), textAt(1363));
         e.Do_Copy_Read = true;
         e.Btn_InsRowClick();
+        QCOMPARE(m_messages->texts(), QStringList{textAt(1362)});
+        m_messages->shown.clear();
         e.Btn_DelRowClick();
         e.Btn_PasteRowClick();
         e.Btn_CopyRowClick();
@@ -386,6 +395,10 @@ void tst_ClientAccessEditor::rowCommandsRefusedWithoutServer()
         QCOMPARE(SL_Copy_Row(), QStringList(16, QStringLiteral("x")));
         e.Scan_Server();
         QCOMPARE(m_messages->texts(), QStringList({"Error!! Select one Server OPC UA before use the Scan operation"}));
+    });
+    run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
+        const QLabel *placeholder = e.variableGrid(VariableGrid::Read)->viewport()->findChild<QLabel *>("L_No_Server");
+        QVERIFY(placeholder && !placeholder->isVisible());
     });
 }
 
@@ -547,8 +560,18 @@ void tst_ClientAccessEditor::cancelWritesNothing()
     run(QString(), [](TFOPC_UA_Client_Access &e) { QCOMPARE(e.OPC_UA_Server_List.size(), 2); });
 }
 
+void tst_ClientAccessEditor::unloadableFile_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("OK, then No: nothing written") << false;
+    QTest::newRow("OK, then Yes: the old file kept as .bak") << true;
+}
+
 void tst_ClientAccessEditor::unloadableFile()
 {
+    QFETCH(bool, confirm);
+    const QByteArray original = readAll(dataPath(QStringLiteral("broken_variable_attribute.xml")));
+    const QString copyPath = m_path + QStringLiteral(".bak");
     int result = -1;
     run(QStringLiteral("broken_variable_attribute.xml"), [&](TFOPC_UA_Client_Access &e) {
         QCOMPARE(m_messages->shown.size(), 1);
@@ -558,10 +581,43 @@ void tst_ClientAccessEditor::unloadableFile()
         QVERIFY2(text.contains(QStringLiteral("lacks the attribute \"NodeID\"")), qPrintable(text));
         QVERIFY(e.OPC_UA_Server_List.isEmpty());
         QCOMPARE(e.serverGrid()->gridModel()->text(0, 2), QString());
-        clickButton(e, "Btn_Cancel");
+        m_messages->shown.clear();
+        m_messages->answerNext(confirm ? MessageAnswer::Yes : MessageAnswer::No);
+        clickButton(e, "Btn_OK");
+        QCOMPARE(m_messages->shown.size(), 1);
+        QCOMPARE(m_messages->shown[0].buttons, MessageButtons::YesNo);
+        QVERIFY2(m_messages->shown[0].text.contains(QDir::toNativeSeparators(copyPath)),
+                 qPrintable(m_messages->shown[0].text));
+        if (!confirm)
+            clickButton(e, "Btn_Cancel");
     }, &result);
-    QCOMPARE(result, int(QDialog::Rejected));
-    QCOMPARE(readAll(m_path), readAll(dataPath(QStringLiteral("broken_variable_attribute.xml"))));
+    if (confirm) {
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(readAll(copyPath), original);
+        OpcUaServerList saved;
+        QCOMPARE(OpcUaClientFile::load(m_path, saved), OpcUaClientFile::Status::Loaded);
+        QVERIFY(saved.isEmpty());
+    } else {
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(readAll(m_path), original);
+        QVERIFY(!QFile::exists(copyPath));
+    }
+}
+
+void tst_ClientAccessEditor::unloadableFileNotCopiedAside()
+{
+    // A folder where the copy should go: the copy fails, so the file must stay as it was.
+    const QByteArray original = readAll(dataPath(QStringLiteral("broken_variable_attribute.xml")));
+    QVERIFY(QDir().mkpath(m_path + QStringLiteral(".bak")));
+    run(QStringLiteral("broken_variable_attribute.xml"), [&](TFOPC_UA_Client_Access &e) {
+        m_messages->shown.clear();
+        m_messages->answerNext(MessageAnswer::Yes);
+        clickButton(e, "Btn_OK");
+        QCOMPARE(m_messages->shown.size(), 2);
+        QVERIFY2(m_messages->shown[1].text.startsWith(textAt(1364)), qPrintable(m_messages->shown[1].text));
+        clickButton(e, "Btn_Cancel");
+    });
+    QCOMPARE(readAll(m_path), original);
 }
 
 void tst_ClientAccessEditor::rangePasteReachesRecords()
