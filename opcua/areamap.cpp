@@ -1,11 +1,14 @@
 #include "areamap.h"
 
 #include "integerreader.h"
-#include "pargenfile.h"
+#include "pargenschema.h"
 #include "quotedtext.h"
 #include "textutil.h"
 #include "typesize.h"
 #include "variablelayout.h"
+#include "xmlfile.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -112,14 +115,20 @@ QString bytes(qint64 first, qint64 last)
 bool readSizes(const QString &parGenPath, Sizes &sizes, QString *error)
 {
     sizes = Sizes();
-    ParGenValues values = ParGenValues::defaults();
-    if (ParGenFile::load(parGenPath, values, error) == ParGenFile::LoadResult::Unreadable)
+    if (!QFileInfo(parGenPath).isFile())
+        return true;
+    QDomDocument document;
+    if (!loadXmlFile(parGenPath, document, error))
         return false;
-    // A count that is not a number is taken as the device description takes it.
-    sizes.read = readInteger(values.text(ParGenField::PROFINET_NB_OUT), sizes.read);
-    sizes.write = readInteger(values.text(ParGenField::PROFINET_NB_IN), sizes.write);
-    if (values.isOn(ParGenField::PROFINET_ENABLE_DIAGNOSTIC))
-        sizes.diagnosisAddress = readInteger(values.text(ParGenField::PROFINET_DIAGNOSTIC_ADDRESS), -1);
+    // The sizes as the device description declares them, so the map bounds each list by the data
+    // item the PLC exchanges it in.
+    const ParGenLookup description(document, ParGenReader::Description);
+    sizes.read = description.number(ParGenField::PROFINET_NB_OUT);
+    sizes.write = description.number(ParGenField::PROFINET_NB_IN);
+    // The diagnosis data as the device gets them.
+    const ParGenLookup bank(document, ParGenReader::Bank);
+    if (bank.flag(ParGenField::PROFINET_ENABLE_DIAGNOSTIC))
+        sizes.diagnosisAddress = bank.number(ParGenField::PROFINET_DIAGNOSTIC_ADDRESS);
     return true;
 }
 

@@ -72,14 +72,14 @@ enum : int {
     kReplaceUnloadableEnd = 1296,
     kAutoPosition = 1358, // caption, hint
     kAutoPositionHint = 1359,
-    kReadPageCaption = 1360, // Read, Write
+    kReadPage = 1360, // Read, Write
     kNoServerRows = 1362,
     kNoServerPlaceholder = 1363,
     kCopyAsideFailed = 1364,
 };
 
 // The pages of the variables: the two grids, then the map.
-enum : int { kReadPage = 0, kWritePage = 1, kMapPageIndex = 2 };
+enum : int { kReadPageIndex = 0, kWritePageIndex = 1, kMapPageIndex = 2 };
 
 // Header and hint text entries of the variable grids, column by column from column 0 (no hint there).
 constexpr int kReadHeaders[ReadColumn::Count] = {1245, 1246, 1247, 1248, 1249, 1250, 1251, 1313, 1314,
@@ -341,8 +341,8 @@ void TFOPC_UA_Client_Access::Set_Lang()
     }
     m_btnAutoPosition->setText(textAt(kAutoPosition));
     m_btnAutoPosition->setToolTip(textAt(kAutoPositionHint));
-    m_pages->setTabText(kReadPage, textAt(kReadPageCaption));
-    m_pages->setTabText(kWritePage, textAt(kReadPageCaption + 1));
+    m_pages->setTabText(kReadPageIndex, textAt(kReadPage));
+    m_pages->setTabText(kWritePageIndex, textAt(kReadPage + 1));
     for (QLabel *placeholder : m_placeholders) {
         placeholder->setText(textAt(kNoServerPlaceholder));
         placeholder->adjustSize();
@@ -367,12 +367,12 @@ GridModel *TFOPC_UA_Client_Access::variableModel(VariableGrid grid) const
 
 VariableGrid TFOPC_UA_Client_Access::currentGrid() const
 {
-    return m_pages->currentIndex() == kWritePage ? VariableGrid::Write : VariableGrid::Read;
+    return m_pages->currentIndex() == kWritePageIndex ? VariableGrid::Write : VariableGrid::Read;
 }
 
 void TFOPC_UA_Client_Access::showPage(VariableGrid grid)
 {
-    m_pages->setCurrentIndex(grid == VariableGrid::Write ? kWritePage : kReadPage);
+    m_pages->setCurrentIndex(grid == VariableGrid::Write ? kWritePageIndex : kReadPageIndex);
 }
 
 bool TFOPC_UA_Client_Access::isMapShown() const { return m_pages->currentIndex() == kMapPageIndex; }

@@ -1,12 +1,12 @@
 // libFuzzer target: whatever a CSV file holds must end in rows or in a fault with its line, never in
 // a crash or a hang. What is read must survive the trip back: its variables written as CSV and read
 // again give the same client file.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-
+#include "fuzzinput.h"
 #include "opcuaclientfile.h"
+#include "texttable.h"
 #include "variablecsv.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -21,10 +21,14 @@ bool clientFile(const QList<VariableCsv::Row> &rows, QByteArray &xml)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static const bool texts = (Text_Table().Load_English_Texts(), true);
+    (void)texts;
     QList<VariableCsv::Row> rows;
-    Csv::Error error;
-    if (!VariableCsv::read(QByteArrayView(data, qsizetype(size)), rows, &error)) {
-        if (error.message.isEmpty())
+    VariableCsv::Error error;
+    if (!VariableCsv::read(FuzzInput::bytes(data, size), rows, &error)) {
+        // A refusal says what and where, on one line.
+        const QString message = error.message.render();
+        if (message.isEmpty() || message.contains(u'\n') || message.size() > 400)
             std::abort();
         return 0;
     }
