@@ -1,0 +1,73 @@
+#pragma once
+
+#include "siblingmembers.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One rule element as read: its attributes in the member's column order, a missing attribute told
+// apart from an empty one.
+class RuleRow
+{
+public:
+    RuleRow() = default;
+    explicit RuleRow(const SiblingGroup &group);
+
+    // Whether the element carries the attribute (false for an attribute the group does not have).
+    bool has(QStringView attribute) const;
+    // The attribute's text as it stands in the file, or def when the element does not carry it.
+    QString value(QStringView attribute, const QString &def = QString()) const;
+    // The grid cells the row fills: a missing attribute gives its column's value for a missing one.
+    QStringList cells() const;
+
+    void set(int column, const QString &text);
+
+private:
+    const SiblingGroup *m_group = nullptr;
+    QStringList m_values;
+    QList<bool> m_present;
+};
+
+// The rows of each of a member's grids, in the member's group order.
+using RuleGroups = QList<QList<RuleRow>>;
+// Grid rows as cell texts (data columns in the member's column order), per group.
+using CellRows = QList<QStringList>;
+
+// The one reader and writer of every member's file.
+namespace RuleFile {
+
+// The largest file read; a full BACnet or MQTT file is a few megabytes.
+constexpr qint64 MaxBytes = 64 << 20;
+
+enum class Status
+{
+    Loaded,
+    Missing,
+    Unreadable
+};
+
+struct ReadResult
+{
+    Status status = Status::Missing;
+    QString error; // why the file cannot be read (without the file's name)
+    RuleGroups groups;
+};
+
+// The document's first element is the root, whatever its name; each group is the root's first child
+// element of the group's name (a missing one is empty); every child element of a group (or of the root)
+// is one rule, in order. A file with more rules in a group than its grid has rows is refused, as is a
+// document type declaration.
+ReadResult read(const SiblingMember &member, const QString &path);
+ReadResult parse(const SiblingMember &member, const QByteArray &xml);
+
+// The whole file: the root, the comment "SW_VERSION = " + version after it, the groups in order, one
+// rule element per row with the attributes in column order and the cells as they stand.
+// rows holds one CellRows per group.
+QByteArray toXml(const SiblingMember &member, const QList<CellRows> &rows);
+// Writes toXml whole or not at all. Refused, with the row and attribute named, when a cell holds a
+// character XML cannot carry.
+bool write(const SiblingMember &member, const QList<CellRows> &rows, const QString &path, QString *error);
+
+} // namespace RuleFile
