@@ -7,6 +7,11 @@ int runBuildJob(const QStringList &arguments);
 int runDumpJob(const QStringList &arguments);
 // The OPC UA browse (scanjob.cpp).
 int runScanJob(const QStringList &arguments);
+// The sibling converters' description files (descriptionjobs.cpp).
+int runEdeJob(const QStringList &arguments);
+int runEdsJob(const QStringList &arguments);
+int runGsdJob(const QStringList &arguments);
+int runMibJob(const QStringList &arguments);
 
 namespace {
 
@@ -14,19 +19,26 @@ const CliJob kJobs[] = {
     {"build", "CONFIG", runBuildJob},
     {"check", "CONFIG", runCheckJob},
     {"dump", "FILE [--json]", runDumpJob},
+    {"ede", "CONFIG --out FILE [--overwrite]", runEdeJob},
+    {"eds", "CONFIG --out FILE [--overwrite]", runEdsJob},
+    {"gsd", "CONFIG --out FILE [--overwrite]", runGsdJob},
     {"gsdml", "CONFIG [--user PART] [--out DIR]", runGsdmlJob},
     {"language", "FILE.lng [--json]", runLanguageJob},
-    {"scan", "URL [--auth anonymous|user|certificate] [--user U] [--password P] [--cert FILE] [--key FILE] "
-             "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]",
+    {"mib", "CONFIG --out FILE [--overwrite]", runMibJob},
+    {"scan",
+     "URL [--auth anonymous|user|certificate] [--user U] [--password P] [--cert FILE] [--key FILE] "
+     "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]",
      runScanJob},
     {"update", "CONFIG --ip A.B.C.D [--option both|firmware|configuration] [--no-read-back]", runUpdateJob},
 };
 
 void printUsage()
 {
-    printError(QStringLiteral("usage: cfg4416 [--home DIR] JOB ARGUMENTS (no arguments start the configurator)"));
+    printError(
+        QStringLiteral("usage: cfg4416 [--home DIR] JOB ARGUMENTS (no arguments start the configurator)"));
     for (const CliJob &job : kJobs)
-        printError(QStringLiteral("  cfg4416 %1 %2").arg(QString::fromLatin1(job.name), QString::fromLatin1(job.usage)));
+        printError(QStringLiteral("  cfg4416 %1 %2")
+                       .arg(QString::fromLatin1(job.name), QString::fromLatin1(job.usage)));
 }
 
 } // namespace

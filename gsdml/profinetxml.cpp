@@ -2,9 +2,9 @@
 
 #include "appstate.h"
 #include "gsdmldocument.h"
-#include "gsdmlsavedialog.h"
 #include "messageservice.h"
 #include "modalservice.h"
+#include "savefilequestion.h"
 #include "texttable.h"
 #include "tfprofinetfilename.h"
 

@@ -87,6 +87,8 @@ ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
             const bool ruleLevel = grouped ? depth == 3 : depth == 2;
             if (depth == 1) {
                 current = grouped ? -1 : 0;
+                if (!grouped)
+                    seen.fill(true);
             } else if (grouped && depth == 2) {
                 current = -1;
                 for (int g = 0; g < member.groups.size(); ++g) {
@@ -126,6 +128,7 @@ ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
     }
     if (xml.hasError())
         return fail(QStringLiteral("%1: %2").arg(where(xml), xml.errorString()));
+    result.found = seen;
     return result;
 }
 
@@ -135,6 +138,7 @@ ReadResult read(const SiblingMember &member, const QString &path)
     const QFileInfo info(path);
     if (!info.exists()) {
         result.groups.resize(member.groups.size());
+        result.found.fill(false, member.groups.size());
         return result;
     }
     result.status = Status::Unreadable;

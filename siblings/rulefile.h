@@ -53,6 +53,8 @@ struct ReadResult
     Status status = Status::Missing;
     QString error; // why the file cannot be read (without the file's name)
     RuleGroups groups;
+    // Per group, whether the file holds its element (for a member without group elements: its root).
+    QList<bool> found;
 };
 
 // The document's first element is the root, whatever its name; each group is the root's first child
