@@ -42,17 +42,14 @@ WindowSet &WindowSet::create()
 
     w.main->setConfigurationDialogs(w.newProject, w.openConf);
     w.opcUaClientAccess->setAddServerDialog(w.opcUaAddServer);
-    w.opcUaClientAccess->setScanAction(
-        [&w](TOPC_UA_Server &server) { return w.opcUaScanServer->Scan_Server(server); });
-    w.main->setStepAction(QStringLiteral("Btn_OPC_UA_Client_Access"),
-                          [&w] { return execModal(*w.opcUaClientAccess); });
+    w.opcUaClientAccess->setScanAction([&w](TOPC_UA_Server &server) { return w.opcUaScanServer->Scan_Server(server); });
+    w.main->setStepAction(QStringLiteral("Btn_OPC_UA_Client_Access"), [&w] { return execModal(*w.opcUaClientAccess); });
     w.main->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.softOptions->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.main->setStepAction(QStringLiteral("Btn_Info"), [&w] { return execModal(*w.about); });
     w.main->setStepAction(QStringLiteral("Btn_Opz"), [&w] { return execModal(*w.softOptions); });
     w.main->setStepAction(QStringLiteral("Btn_Prm_Gen"), [&w] { return execModal(*w.parGen); });
-    w.main->setStepAction(QStringLiteral("Btn_PROFINET_XML"),
-                          [&w] { return PROFINET_XML(*w.profinetFileName); });
+    w.main->setStepAction(QStringLiteral("Btn_PROFINET_XML"), [&w] { return PROFINET_XML(*w.profinetFileName); });
     // The sibling converters' description files, behind buttons this device keeps hidden.
     for (const DescriptionKindSpec &description : descriptionKinds()) {
         const DescriptionKind kind = description.kind;

@@ -25,20 +25,17 @@ const CliJob kJobs[] = {
     {"gsdml", "CONFIG [--user PART] [--out DIR]", runGsdmlJob},
     {"language", "FILE.lng [--json]", runLanguageJob},
     {"mib", "CONFIG --out FILE [--overwrite]", runMibJob},
-    {"scan",
-     "URL [--auth anonymous|user|certificate] [--user U] [--password P] [--cert FILE] [--key FILE] "
-     "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]",
+    {"scan", "URL [--auth anonymous|user|certificate] [--user U] [--password P] [--cert FILE] [--key FILE] "
+             "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]",
      runScanJob},
     {"update", "CONFIG --ip A.B.C.D [--option both|firmware|configuration] [--no-read-back]", runUpdateJob},
 };
 
 void printUsage()
 {
-    printError(
-        QStringLiteral("usage: cfg4416 [--home DIR] JOB ARGUMENTS (no arguments start the configurator)"));
+    printError(QStringLiteral("usage: cfg4416 [--home DIR] JOB ARGUMENTS (no arguments start the configurator)"));
     for (const CliJob &job : kJobs)
-        printError(QStringLiteral("  cfg4416 %1 %2")
-                       .arg(QString::fromLatin1(job.name), QString::fromLatin1(job.usage)));
+        printError(QStringLiteral("  cfg4416 %1 %2").arg(QString::fromLatin1(job.name), QString::fromLatin1(job.usage)));
 }
 
 } // namespace
