@@ -38,8 +38,10 @@ using CellRows = QList<QStringList>;
 // The one reader and writer of every member's file.
 namespace RuleFile {
 
-// The largest file read; a full BACnet or MQTT file is a few megabytes.
+// The largest file read (a full BACnet or MQTT file is a few megabytes) and the most rules read in
+// one group. A group may hold more rules than its grid has rows: the check says so.
 constexpr qint64 MaxBytes = 64 << 20;
+constexpr int MaxRules = 65536;
 
 enum class Status
 {
@@ -57,8 +59,7 @@ struct ReadResult
 
 // The document's first element is the root, whatever its name; each group is the root's first child
 // element of the group's name (a missing one is empty); every child element of a group (or of the root)
-// is one rule, in order. A file with more rules in a group than its grid has rows is refused, as is a
-// document type declaration.
+// is one rule, in order. A document type declaration is refused.
 ReadResult read(const SiblingMember &member, const QString &path);
 ReadResult parse(const SiblingMember &member, const QByteArray &xml);
 

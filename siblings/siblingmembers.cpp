@@ -35,6 +35,7 @@ SiblingColumn text(const char *attribute, int header, int hint, const char *miss
     c.header = header;
     c.hint = hint;
     c.missing = QString::fromLatin1(missing);
+    c.erased = c.missing; // a new row starts with the values a missing attribute takes
     c.width = width;
     return c;
 }
@@ -272,6 +273,7 @@ SiblingMember receiveCan()
         text("TimeOut", 1913, 1933, "0"),
     };
     cols << byteColumns("Byte", 8, 1914, 1934) << text("Mnemonic", 1922, 1942, "", 120);
+    cols[4].erased.clear(); // an emptied row leaves TimeOut empty; a missing attribute reads as "0"
     SiblingGroup g = group("", "row", 512, "ACG_CAN_Receive", cols);
     setKey(g, "COBID", KeyTest::Trimmed);
     g.enableColumn = 0;
@@ -304,6 +306,7 @@ SiblingMember transmitCan()
         check("OnTimer", 2015, 2067, kNo, kNo),           text("Time", 2016, 2068, "0"),
     };
     cols << byteColumns("Byte", 8, 2017, 2069) << text("Mnemonic", 2025, 2077, "", 120);
+    cols[7].erased.clear(); // Time, as TimeOut of the receive editor
     SiblingGroup g = group("", "row", 512, "ACG_CAN_Transmit", cols);
     setKey(g, "COBID", KeyTest::Trimmed);
     g.enableColumn = 0;
@@ -441,9 +444,9 @@ SiblingMember dmx()
     m.mainButton = QStringLiteral("Btn_DMX_Default");
     m.mainCaption = 46;
     m.mainHint = 47;
-    SiblingColumn value = text("Default_Value", 2409, 2419, "0", 100);
-    value.erased = QStringLiteral("0");
-    SiblingGroup g = group("", "Row", 512, "ACG_DMX_Default", {value, text("Mnemonic", 2410, 2420, "", 160)});
+    SiblingGroup g =
+        group("", "Row", 512, "ACG_DMX_Default",
+              {text("Default_Value", 2409, 2419, "0", 100), text("Mnemonic", 2410, 2420, "", 160)});
     setKey(g, nullptr, KeyTest::None);
     Rules r(g);
     r.maxRows(2422);
@@ -461,7 +464,7 @@ SiblingMember receiveJ1939()
     m.firstButtonHint = 2519;
     m.errorRow = 2535;
     m.deleteQuestion = 2547;
-    m.mainCaption = 2549;
+    m.mainCaption = 2548;
     m.mainHint = 34;
     SiblingGroup g = group("", "row", 512, "ACG_J1939_Receive",
                            {list("DP", 2509, 2525, numbers(0, 1), "0", 50), text("PGN", 2510, 2526),
@@ -471,7 +474,7 @@ SiblingMember receiveJ1939()
                             text("OnReq_Time", 2517, 2533, "0", 80), text("Mnemonic", 2518, 2534, "", 120)});
     setKey(g, "PGN", KeyTest::Raw);
     Rules r(g);
-    r.maxRows(2548);
+    r.maxRows(2546);
     r.values("DP", {0, 1}, 2536);
     r.range("PGN", 0, 65535, 2537);
     r.range("SA", 0, 239, 2538);
@@ -636,7 +639,7 @@ SiblingMember snmp()
             r.range("Time", 1, 1000000000, 2974).when << r.isYes("On_Timer");
         }
         r.chosen("Conversion", 2973);
-        r.add(RuleKind::UniqueInMember, "Description", 2975);
+        r.add(RuleKind::UniqueInMember, "Description", 2975).evenWhenDisabled = true;
     }
     m.groups << rd << wr;
     return m;
@@ -878,7 +881,9 @@ SiblingMember nmea0183Access2()
     r.notEmpty("Sentence", 3734);
     r.chosen("Sentence", 3735);
     r.chosen("Serial_Channel", 3736);
-    r.add(RuleKind::FieldIndex, "Index", 3737).lengthColumn = r.col("Sentence");
+    SiblingRule &index = r.add(RuleKind::FieldIndex, "Index", 3737);
+    index.lengthColumn = r.col("Sentence");
+    index.appendMax = true;
     r.chosen("DataField", 3738);
     r.chosen("PortOperation", 3739);
     r.range("Position", 0, kArray - 1, 3740);
