@@ -253,6 +253,24 @@ MessageText Controllo_dati(const SiblingMember &member, const QList<CellRows> &r
     return MessageText();
 }
 
+MessageText rowLimitFailure(const SiblingMember &member, const QList<CellRows> &rows)
+{
+    for (int g = 0; g < member.groups.size(); ++g) {
+        const SiblingGroup &group = member.groups[g];
+        if (rows.value(g).size() <= group.rows)
+            continue;
+        for (const SiblingRule &rule : group.rules) {
+            if (rule.kind != RuleKind::MaxRows)
+                continue;
+            MessageText message = MessageText::of(member.errorRow).value(group.rows + 1);
+            if (group.location >= 0)
+                message.text(group.location);
+            return message.text(rule.text);
+        }
+    }
+    return MessageText();
+}
+
 QList<CellRows> cellsOf(const RuleGroups &groups)
 {
     QList<CellRows> cells;

@@ -25,5 +25,9 @@ bool isRowEnabled(const SiblingGroup &group, const QStringList &cells);
 // rows holds one CellRows per group, index = grid row.
 MessageText Controllo_dati(const SiblingMember &member, const QList<CellRows> &rows);
 
+// The failure of the first grid whose rows outnumber the grid's rows (only a file can hold more),
+// as the check reports it; null when every grid holds its rows.
+MessageText rowLimitFailure(const SiblingMember &member, const QList<CellRows> &rows);
+
 // The cells of a file's rules, one CellRows per group (missing attributes as their column says).
 QList<CellRows> cellsOf(const RuleGroups &groups);

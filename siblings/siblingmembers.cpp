@@ -35,7 +35,6 @@ SiblingColumn text(const char *attribute, int header, int hint, const char *miss
     c.header = header;
     c.hint = hint;
     c.missing = QString::fromLatin1(missing);
-    c.erased = c.missing; // a new row starts with the values a missing attribute takes
     c.width = width;
     return c;
 }
@@ -273,7 +272,6 @@ SiblingMember receiveCan()
         text("TimeOut", 1913, 1933, "0"),
     };
     cols << byteColumns("Byte", 8, 1914, 1934) << text("Mnemonic", 1922, 1942, "", 120);
-    cols[4].erased.clear(); // an emptied row leaves TimeOut empty; a missing attribute reads as "0"
     SiblingGroup g = group("", "row", 512, "ACG_CAN_Receive", cols);
     setKey(g, "COBID", KeyTest::Trimmed);
     g.enableColumn = 0;
@@ -306,7 +304,6 @@ SiblingMember transmitCan()
         check("OnTimer", 2015, 2067, kNo, kNo),           text("Time", 2016, 2068, "0"),
     };
     cols << byteColumns("Byte", 8, 2017, 2069) << text("Mnemonic", 2025, 2077, "", 120);
-    cols[7].erased.clear(); // Time, as TimeOut of the receive editor
     SiblingGroup g = group("", "row", 512, "ACG_CAN_Transmit", cols);
     setKey(g, "COBID", KeyTest::Trimmed);
     g.enableColumn = 0;
@@ -444,9 +441,10 @@ SiblingMember dmx()
     m.mainButton = QStringLiteral("Btn_DMX_Default");
     m.mainCaption = 46;
     m.mainHint = 47;
-    SiblingGroup g =
-        group("", "Row", 512, "ACG_DMX_Default",
-              {text("Default_Value", 2409, 2419, "0", 100), text("Mnemonic", 2410, 2420, "", 160)});
+    // Every channel has a value: an emptied row starts at 0.
+    SiblingColumn value = text("Default_Value", 2409, 2419, "0", 100);
+    value.erased = value.missing;
+    SiblingGroup g = group("", "Row", 512, "ACG_DMX_Default", {value, text("Mnemonic", 2410, 2420, "", 160)});
     setKey(g, nullptr, KeyTest::None);
     Rules r(g);
     r.maxRows(2422);

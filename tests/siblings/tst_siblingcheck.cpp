@@ -278,8 +278,8 @@ void TestSiblingCheck::rules_data()
         << "TFNMEA_0183_Set_Access" << 0 << QStringList{sentence + ";Enable=N", sentence} << ok;
     QTest::newRow("nmea0183-index-11") << "TFNMEA_0183_Set_Access" << 0 << QStringList{sentence + ";Index=11"}
                                        << "Error row 1!! Index must be between 1 and 10";
-    const QString field =
-        QStringLiteral("Serial_Channel=Serial 1;Sentence=GGA;Index=14;DataField=Float;Position=0");
+    const QString field = QStringLiteral(
+        "Serial_Channel=Serial 1;Sentence=GGA;Index=14;DataField=Float;PortOperation=Read;Position=0");
     QTest::newRow("nmea0183-field-14") << "TFNMEA_0183_Set_Access2" << 0 << QStringList{field} << ok;
     QTest::newRow("nmea0183-field-15") << "TFNMEA_0183_Set_Access2" << 0 << QStringList{field + ";Index=15"}
                                        << "Error row 1!! Index must be between 1 and 14";
@@ -331,7 +331,7 @@ void TestSiblingCheck::tooManyRows()
     const SiblingGroup &group = member.groups.first();
     const QString spec = windowClass == u"TFReceiveCAN"
                              ? QStringLiteral("COBID=1;Enable=N")
-                             : QStringLiteral("Data_Type=Analog Value;Position=0;Length=4");
+                             : QStringLiteral("Data_Type=Analog Value;Eng_Unit=95;Position=0;Length=4");
     QList<CellRows> rows(member.groups.size());
     for (int r = 0; r < group.rows; ++r)
         rows[0] << gridRow(group, spec);

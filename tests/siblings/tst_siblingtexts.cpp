@@ -90,7 +90,8 @@ void TestSiblingTexts::canBlockAsQuoted_data()
     for (const auto &[index, text] : quoted)
         QTest::newRow(qPrintable(QString::number(index))) << index << QString::fromUtf8(text);
     for (int k = 1; k <= 8; ++k)
-        QTest::newRow(qPrintable(QStringLiteral("Byte%1").arg(k))) << 1913 + k << QStringLiteral("Byte%1").arg(k);
+        QTest::newRow(qPrintable(QStringLiteral("Byte%1").arg(k)))
+            << 1913 + k << QStringLiteral("Byte%1").arg(k);
     for (int k = 2; k <= 8; ++k) {
         QTest::newRow(qPrintable(QString::number(1949 + k)))
             << 1949 + k << QStringLiteral("!! Byte%1 must be between 0 and ").arg(k);
@@ -122,7 +123,8 @@ void TestSiblingTexts::everyUsedTextIsSet()
             QVERIFY2(!isBlank(english.at(index)), qPrintable(where + QStringLiteral(": no English text")));
             QVERIFY2(italian.at(index) != u"\x01", qPrintable(where + QStringLiteral(": no Italian text")));
             const bool mainWindow = index == m.mainCaption || index == m.mainHint;
-            QVERIFY2(mainWindow ? index < 100 || index / 100 == m.caption / 100 : index / 100 == m.caption / 100,
+            QVERIFY2(mainWindow ? index < 100 || index / 100 == m.caption / 100
+                                : index / 100 == m.caption / 100,
                      qPrintable(where + QStringLiteral(": outside the block")));
             const QString previous = owner.value(index);
             if (previous.isEmpty() || mainWindow) {
