@@ -69,6 +69,6 @@ ReadResult parse(const SiblingMember &member, const QByteArray &xml);
 QByteArray toXml(const SiblingMember &member, const QList<CellRows> &rows);
 // Writes toXml whole or not at all. Refused, with the row and attribute named, when a cell holds a
 // character XML cannot carry.
-bool write(const SiblingMember &member, const QList<CellRows> &rows, const QString &path, QString *error);
+bool write(const SiblingMember &member, const QList<CellRows> &rows, const QString &path, QString *error = nullptr);
 
 } // namespace RuleFile

@@ -157,6 +157,11 @@ void SiblingEditor::Set_Lang()
         }
         m_models[g]->setHeaderTexts(headers);
         m_models[g]->setHints(hints);
+        // A column is at least as wide as its header, in every language.
+        const QFontMetrics metrics = m_grids[g]->horizontalHeader()->fontMetrics();
+        for (int c = 0; c < group.columns.size(); ++c)
+            m_grids[g]->setColumnWidth(
+                c + 1, std::max(group.columns[c].width, metrics.horizontalAdvance(headers[c + 1]) + 16));
         if (m_pages)
             m_pages->setTabText(g, textAt(group.pageCaption));
     }

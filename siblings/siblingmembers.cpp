@@ -58,7 +58,7 @@ SiblingColumn list(const char *attribute, int header, int hint, const QStringLis
     return c;
 }
 
-SiblingColumn byteList(const char *attribute, int header, int hint, int width = 56)
+SiblingColumn byteList(const char *attribute, int header, int hint, int width = 50)
 {
     SiblingColumn c = text(attribute, header, hint, "", width);
     c.editor = EditorKind::ByteList;
@@ -462,6 +462,7 @@ SiblingMember receiveJ1939()
     m.firstButtonHint = 2519;
     m.errorRow = 2535;
     m.deleteQuestion = 2547;
+    m.mainButton = QStringLiteral("Btn_J1939_Rec_Frame");
     m.mainCaption = 2548;
     m.mainHint = 34;
     SiblingGroup g = group("", "row", 512, "ACG_J1939_Receive",
@@ -494,6 +495,7 @@ SiblingMember transmitJ1939()
     m.firstButtonHint = 2619;
     m.errorRow = 2635;
     m.deleteQuestion = 2643;
+    m.mainButton = QStringLiteral("Btn_J1939_Send_Frame");
     m.mainCaption = 2645;
     m.mainHint = 35;
     SiblingGroup g = group(
@@ -524,6 +526,7 @@ SiblingMember receiveNmea2000()
     m.firstButtonHint = 2717;
     m.errorRow = 2731;
     m.deleteQuestion = 2743;
+    m.mainButton = QStringLiteral("Btn_NMEA2000_Rec_Frame");
     m.mainCaption = 2745;
     m.mainHint = 36;
     SiblingGroup g = group("", "row", 62, "ACG_NMEA_Receive",
@@ -559,6 +562,7 @@ SiblingMember transmitNmea2000()
     m.firstButtonHint = 2819;
     m.errorRow = 2835;
     m.deleteQuestion = 2842;
+    m.mainButton = QStringLiteral("Btn_NMEA2000_Send_Frame");
     m.mainCaption = 2844;
     m.mainHint = 37;
     SiblingGroup g =
@@ -834,6 +838,7 @@ SiblingMember nmea0183Access()
     m.firstButtonHint = 3614;
     m.errorRow = 3623;
     m.deleteQuestion = 3636;
+    m.mainButton = QStringLiteral("Btn_NMEA0183_Sentences");
     m.mainCaption = 3637;
     m.mainHint = 3638;
     SiblingGroup g = group(
