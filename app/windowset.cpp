@@ -5,7 +5,10 @@
 #include "messageservice.h"
 #include "modalservice.h"
 #include "profinetxml.h"
+#include "siblingeditor.h"
+#include "siblingmembers.h"
 #include "tfabout.h"
+#include "tfbacnet_eng_unit.h"
 #include "tfboot.h"
 #include "tfnew_project.h"
 #include "tfopc_ua_add_server.h"
@@ -16,7 +19,85 @@
 #include "tfprofinetfilename.h"
 #include "tfsoftoptions.h"
 #include "tftesseraefirmware.h"
+#include "tftopictemplate.h"
 #include "updatedevice.h"
+
+namespace {
+
+// Where each sibling editor keeps its rules in the active configuration.
+struct SiblingFile
+{
+    const char *windowClass;
+    QString AppState::*path;
+};
+
+const SiblingFile kSiblingFiles[] = {
+    {"TFBACnetSlaveSetAccess", &AppState::File_BACnet_SetAccess},
+    {"TFReceiveCAN", &AppState::File_CAN_Rec_Frames},
+    {"TFTransmitCAN", &AppState::File_CAN_Send_Frames},
+    {"TFSet_PDO_Access", &AppState::File_PDO_CANopen},
+    {"TFSet_SDO_Client_Access", &AppState::File_SDO_Client_CANopen},
+    {"TFSet_SDO_Server_Access", &AppState::File_SDO_Server_CANopen},
+    {"TFDMXDefVal", &AppState::File_DMX_Default_Values},
+    {"TFReceiveJ1939", &AppState::File_J1939_Rec_Frames},
+    {"TFTransmitJ1939", &AppState::File_J1939_Send_Frames},
+    {"TFReceiveNMEA", &AppState::File_NMEA_Rec_Frames},
+    {"TFTransmitNMEA", &AppState::File_NMEA_Send_Frames},
+    {"TFSNMP_Trap_Access", &AppState::File_SNMP_Trap},
+    {"TFKNXAccess", &AppState::File_KNX_SetAccess},
+    {"TFMQTT_Set_Topic", &AppState::File_MQTT_Set_Topic},
+    {"TFNMEA_0183_Set_Access", &AppState::File_NMEA_0183_Set_Access},
+    {"TFNMEA_0183_Set_Access2", &AppState::File_NMEA_0183_Set_Access},
+};
+
+QString siblingFilePath(const AppState &state, const SiblingMember &member)
+{
+    for (const SiblingFile &file : kSiblingFiles) {
+        if (member.windowClass == QLatin1String(file.windowClass))
+            return state.*file.path;
+    }
+    return QString();
+}
+
+// Creates the next sibling editors up to the one of window class upTo (all of them for nullptr).
+void createSiblings(WindowSet &w, const char *upTo)
+{
+    const QList<SiblingMember> &members = siblingMembers();
+    while (w.siblings.size() < members.size()) {
+        const SiblingMember &member = members[w.siblings.size()];
+        w.siblings << new SiblingEditor(member, w.main);
+        if (member.windowClass == QLatin1String(upTo))
+            return;
+    }
+}
+
+void connectSiblings(WindowSet &w)
+{
+    for (SiblingEditor *editor : w.siblings) {
+        const SiblingMember &member = editor->member();
+        if (member.helper.windowClass == u"TFBACnet_Eng_Unit") {
+            editor->setHelperAction([&w](const QString &text) -> std::optional<QString> {
+                w.bacnetEngUnit->Eng_Unit = text;
+                if (!execModal(*w.bacnetEngUnit))
+                    return std::nullopt;
+                return w.bacnetEngUnit->Eng_Unit;
+            });
+        } else if (member.helper.windowClass == u"TFTopicTemplate") {
+            editor->setHelperAction([&w](const QString &text) -> std::optional<QString> {
+                w.topicTemplate->Template = text;
+                if (!execModal(*w.topicTemplate))
+                    return std::nullopt;
+                return w.topicTemplate->Template;
+            });
+        }
+        w.main->addFamilyButton(member.mainButton, member.mainCaption, member.mainHint, [editor] {
+            editor->setFilePath(siblingFilePath(appState(), editor->member()));
+            return execModal(*editor);
+        });
+    }
+}
+
+} // namespace
 
 WindowSet &WindowSet::instance()
 {
@@ -24,10 +105,12 @@ WindowSet &WindowSet::instance()
     return set;
 }
 
-WindowSet &WindowSet::create()
+WindowSet &WindowSet::create(bool family)
 {
     WindowSet &w = instance();
+    w.siblings.clear();
     w.main = new TFTesseraeFirmWare;
+    w.main->setFamilyMode(family);
     w.main->FormCreate();
     w.parGen = new TFParGen(w.main);
     w.newProject = new TFNew_Project(w.main);
@@ -38,9 +121,15 @@ WindowSet &WindowSet::create()
     w.opcUaAddServer = new TFOPC_UA_Add_Server(w.main);
     w.opcUaScanServer = new TFOPC_UA_Scan_Server(w.main);
     w.boot = new TFBoot(w.main);
+    w.bacnetEngUnit = new TFBACnet_Eng_Unit(w.main);
+    createSiblings(w, "TFBACnetSlaveSetAccess");
     w.profinetFileName = new TFProfinetFileName(w.main);
+    createSiblings(w, "TFMQTT_Set_Topic");
+    w.topicTemplate = new TFTopicTemplate(w.main);
+    createSiblings(w, nullptr);
 
     w.main->setConfigurationDialogs(w.newProject, w.openConf);
+    connectSiblings(w);
     w.opcUaClientAccess->setAddServerDialog(w.opcUaAddServer);
     w.opcUaClientAccess->setScanAction([&w](TOPC_UA_Server &server) { return w.opcUaScanServer->Scan_Server(server); });
     w.main->setStepAction(QStringLiteral("Btn_OPC_UA_Client_Access"), [&w] { return execModal(*w.opcUaClientAccess); });
@@ -80,5 +169,20 @@ void WindowSet::Change_Language()
     opcUaClientAccess->Set_Lang();
     opcUaAddServer->Set_Lang();
     opcUaScanServer->Set_Lang();
+    // The BACnet editor and its unit window come before the PROFINET dialog, the other sibling
+    // editors after it; the topic template keeps the texts it was created with.
+    siblings.first()->Set_Lang();
+    bacnetEngUnit->Set_Lang();
     profinetFileName->Set_Lang();
+    for (qsizetype i = 1; i < siblings.size(); ++i)
+        siblings[i]->Set_Lang();
+}
+
+SiblingEditor *WindowSet::sibling(QStringView windowClass) const
+{
+    for (SiblingEditor *editor : siblings) {
+        if (editor->objectName() == windowClass)
+            return editor;
+    }
+    return nullptr;
 }

@@ -101,11 +101,11 @@ ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
             } else if (ruleLevel && current >= 0) {
                 const SiblingGroup &group = member.groups[current];
                 QList<RuleRow> &rows = result.groups[current];
-                if (rows.size() >= group.rows) {
+                if (rows.size() >= MaxRules) {
                     const QString parent = grouped ? group.element : member.root;
                     return fail(QStringLiteral("%1: %2 holds more than %3 rules")
                                     .arg(where(xml), parent)
-                                    .arg(group.rows));
+                                    .arg(MaxRules));
                 }
                 RuleRow row(group);
                 for (const QXmlStreamAttribute &a : xml.attributes()) {

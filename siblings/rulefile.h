@@ -38,8 +38,10 @@ using CellRows = QList<QStringList>;
 // The one reader and writer of every member's file.
 namespace RuleFile {
 
-// The largest file read; a full BACnet or MQTT file is a few megabytes.
+// The largest file read (a full BACnet or MQTT file is a few megabytes) and the most rules read in
+// one group. A group may hold more rules than its grid has rows: the check says so.
 constexpr qint64 MaxBytes = 64 << 20;
+constexpr int MaxRules = 65536;
 
 enum class Status
 {
@@ -59,8 +61,7 @@ struct ReadResult
 
 // The document's first element is the root, whatever its name; each group is the root's first child
 // element of the group's name (a missing one is empty); every child element of a group (or of the root)
-// is one rule, in order. A file with more rules in a group than its grid has rows is refused, as is a
-// document type declaration.
+// is one rule, in order. A document type declaration is refused.
 ReadResult read(const SiblingMember &member, const QString &path);
 ReadResult parse(const SiblingMember &member, const QByteArray &xml);
 
@@ -70,6 +71,6 @@ ReadResult parse(const SiblingMember &member, const QByteArray &xml);
 QByteArray toXml(const SiblingMember &member, const QList<CellRows> &rows);
 // Writes toXml whole or not at all. Refused, with the row and attribute named, when a cell holds a
 // character XML cannot carry.
-bool write(const SiblingMember &member, const QList<CellRows> &rows, const QString &path, QString *error);
+bool write(const SiblingMember &member, const QList<CellRows> &rows, const QString &path, QString *error = nullptr);
 
 } // namespace RuleFile

@@ -58,7 +58,7 @@ SiblingColumn list(const char *attribute, int header, int hint, const QStringLis
     return c;
 }
 
-SiblingColumn byteList(const char *attribute, int header, int hint, int width = 56)
+SiblingColumn byteList(const char *attribute, int header, int hint, int width = 50)
 {
     SiblingColumn c = text(attribute, header, hint, "", width);
     c.editor = EditorKind::ByteList;
@@ -441,8 +441,9 @@ SiblingMember dmx()
     m.mainButton = QStringLiteral("Btn_DMX_Default");
     m.mainCaption = 46;
     m.mainHint = 47;
+    // Every channel has a value: an emptied row starts at 0.
     SiblingColumn value = text("Default_Value", 2409, 2419, "0", 100);
-    value.erased = QStringLiteral("0");
+    value.erased = value.missing;
     SiblingGroup g = group("", "Row", 512, "ACG_DMX_Default", {value, text("Mnemonic", 2410, 2420, "", 160)});
     setKey(g, nullptr, KeyTest::None);
     Rules r(g);
@@ -461,7 +462,8 @@ SiblingMember receiveJ1939()
     m.firstButtonHint = 2519;
     m.errorRow = 2535;
     m.deleteQuestion = 2547;
-    m.mainCaption = 2549;
+    m.mainButton = QStringLiteral("Btn_J1939_Rec_Frame");
+    m.mainCaption = 2548;
     m.mainHint = 34;
     SiblingGroup g = group("", "row", 512, "ACG_J1939_Receive",
                            {list("DP", 2509, 2525, numbers(0, 1), "0", 50), text("PGN", 2510, 2526),
@@ -471,7 +473,7 @@ SiblingMember receiveJ1939()
                             text("OnReq_Time", 2517, 2533, "0", 80), text("Mnemonic", 2518, 2534, "", 120)});
     setKey(g, "PGN", KeyTest::Raw);
     Rules r(g);
-    r.maxRows(2548);
+    r.maxRows(2546);
     r.values("DP", {0, 1}, 2536);
     r.range("PGN", 0, 65535, 2537);
     r.range("SA", 0, 239, 2538);
@@ -493,6 +495,7 @@ SiblingMember transmitJ1939()
     m.firstButtonHint = 2619;
     m.errorRow = 2635;
     m.deleteQuestion = 2643;
+    m.mainButton = QStringLiteral("Btn_J1939_Send_Frame");
     m.mainCaption = 2645;
     m.mainHint = 35;
     SiblingGroup g = group(
@@ -523,6 +526,7 @@ SiblingMember receiveNmea2000()
     m.firstButtonHint = 2717;
     m.errorRow = 2731;
     m.deleteQuestion = 2743;
+    m.mainButton = QStringLiteral("Btn_NMEA2000_Rec_Frame");
     m.mainCaption = 2745;
     m.mainHint = 36;
     SiblingGroup g = group("", "row", 62, "ACG_NMEA_Receive",
@@ -558,6 +562,7 @@ SiblingMember transmitNmea2000()
     m.firstButtonHint = 2819;
     m.errorRow = 2835;
     m.deleteQuestion = 2842;
+    m.mainButton = QStringLiteral("Btn_NMEA2000_Send_Frame");
     m.mainCaption = 2844;
     m.mainHint = 37;
     SiblingGroup g =
@@ -636,7 +641,7 @@ SiblingMember snmp()
             r.range("Time", 1, 1000000000, 2974).when << r.isYes("On_Timer");
         }
         r.chosen("Conversion", 2973);
-        r.add(RuleKind::UniqueInMember, "Description", 2975);
+        r.add(RuleKind::UniqueInMember, "Description", 2975).evenWhenDisabled = true;
     }
     m.groups << rd << wr;
     return m;
@@ -833,6 +838,7 @@ SiblingMember nmea0183Access()
     m.firstButtonHint = 3614;
     m.errorRow = 3623;
     m.deleteQuestion = 3636;
+    m.mainButton = QStringLiteral("Btn_NMEA0183_Sentences");
     m.mainCaption = 3637;
     m.mainHint = 3638;
     SiblingGroup g = group(
@@ -878,7 +884,9 @@ SiblingMember nmea0183Access2()
     r.notEmpty("Sentence", 3734);
     r.chosen("Sentence", 3735);
     r.chosen("Serial_Channel", 3736);
-    r.add(RuleKind::FieldIndex, "Index", 3737).lengthColumn = r.col("Sentence");
+    SiblingRule &index = r.add(RuleKind::FieldIndex, "Index", 3737);
+    index.lengthColumn = r.col("Sentence");
+    index.appendMax = true;
     r.chosen("DataField", 3738);
     r.chosen("PortOperation", 3739);
     r.range("Position", 0, kArray - 1, 3740);

@@ -144,8 +144,10 @@ struct SiblingMember
     int errorRow = -1; // "Error row ", before the row number of every check message
     int deleteQuestion = -1;
     SiblingHelper helper;
-    QString mainButton;   // the main window's (hidden) button that opens it; empty when none
-    int mainCaption = -1; // caption and hint of that button (or of the one the family panel adds)
+    // The button that opens it: the main window's hidden one, or for a member without one there, the
+    // button the family panel adds; with its caption and hint.
+    QString mainButton;
+    int mainCaption = -1;
     int mainHint = -1;
 
     int textBlock() const { return caption - caption % 100; }

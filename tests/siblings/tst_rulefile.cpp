@@ -186,10 +186,10 @@ void TestRuleFile::refused_data()
     QTest::newRow("doctype") << QByteArray("<!DOCTYPE r [<!ENTITY a \"aaaa\">]><Receive_Frames/>")
                              << "document type";
     QByteArray many("<Receive_Frames>");
-    for (int i = 0; i < 513; ++i)
-        many += "<row COBID=\"1\"/>";
+    for (int i = 0; i <= RuleFile::MaxRules; ++i)
+        many += "<row/>";
     many += "</Receive_Frames>";
-    QTest::newRow("513-rows") << many << "more than 512 rules";
+    QTest::newRow("too-many-rules") << many << QStringLiteral("more than %1 rules").arg(RuleFile::MaxRules);
 }
 
 void TestRuleFile::refused()
