@@ -5,12 +5,12 @@
 const QList<DescriptionKindSpec> &descriptionKinds()
 {
     static const QList<DescriptionKindSpec> kinds = {
-        {DescriptionKind::Ede, "ede", "Btn_BACnet_EDE_File", "CSV (MS-DOS) (*.csv)",
+        {DescriptionKind::Ede, "ede", "Btn_BACnet_EDE_File", DescriptionText::EdeCaption, DescriptionText::EdeHint, "CSV (MS-DOS) (*.csv)",
          DescriptionText::FileExistsOverwrite, true},
-        {DescriptionKind::Eds, "eds", "Btn_CANopen_EDS", "Electronic Data Sheet (*.eds)", -1, false},
-        {DescriptionKind::Gsd, "gsd", "Btn_PROFIBUS_GSD", "Generic Station Description (*.gsd)",
+        {DescriptionKind::Eds, "eds", "Btn_CANopen_EDS", 44, 45, "Electronic Data Sheet (*.eds)", -1, false},
+        {DescriptionKind::Gsd, "gsd", "Btn_PROFIBUS_GSD", 56, 57, "Generic Station Description (*.gsd)",
          DescriptionText::FileExistsOverwriteFile, false},
-        {DescriptionKind::Mib, "mib", "Btn_SNMP_MIB", "Management Information Base (*.mib)",
+        {DescriptionKind::Mib, "mib", "Btn_SNMP_MIB", 52, 53, "Management Information Base (*.mib)",
          DescriptionText::FileExistsOverwrite, false},
     };
     return kinds;

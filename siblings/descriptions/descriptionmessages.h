@@ -23,6 +23,9 @@ constexpr int TooManyModules = 1116;
 constexpr int NotAMibName = 1117;
 constexpr int MibNameTwice = 1118;
 constexpr int NotAnEdeField = 1119;
+// The EDE button has no caption on this device's main window; the family's panel shows these.
+constexpr int EdeCaption = 1120;
+constexpr int EdeHint = 1121;
 } // namespace DescriptionText
 
 // Where a rule of a rule file stands: the file, its list element and the row (from 1, as the
