@@ -1,6 +1,6 @@
 #include "clijob.h"
 
-#include "appstate.h"
+#include "configurationfiles.h"
 #include "descriptionclock.h"
 #include "descriptionexport.h"
 #include "textlines.h"
@@ -31,11 +31,8 @@ int runDescriptionJob(DescriptionKind kind, const QStringList &args)
         return CliExit::Error;
     Text_Table().Load_English_Texts();
 
-    AppState state;
-    state.Active_Conf_Path = QDir::toNativeSeparators(folder);
-    state.Active_Conf_Name = QDir(folder).dirName();
-    state.Set_Files();
-    const DescriptionFiles files = descriptionFilesOf(state);
+    const DescriptionFiles files =
+        descriptionFilesOf(ConfigurationFiles::in(QDir::toNativeSeparators(folder)), QDir(folder).dirName());
 
     MessageText refusal = descriptionPrecondition(kind, files);
     if (!refusal.isNull()) {

@@ -1,6 +1,6 @@
 #include "pargenfamily.h"
 
-#include "atomicxml.h"
+#include "xmlfile.h"
 
 #include <QFile>
 

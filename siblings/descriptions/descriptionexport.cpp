@@ -5,8 +5,8 @@
 const QList<DescriptionKindSpec> &descriptionKinds()
 {
     static const QList<DescriptionKindSpec> kinds = {
-        {DescriptionKind::Ede, "ede", "Btn_BACnet_EDE_File", DescriptionText::EdeCaption, DescriptionText::EdeHint, "CSV (MS-DOS) (*.csv)",
-         DescriptionText::FileExistsOverwrite, true},
+        {DescriptionKind::Ede, "ede", "Btn_BACnet_EDE_File", DescriptionText::EdeCaption,
+         DescriptionText::EdeHint, "CSV (MS-DOS) (*.csv)", DescriptionText::FileExistsOverwrite, true},
         {DescriptionKind::Eds, "eds", "Btn_CANopen_EDS", 44, 45, "Electronic Data Sheet (*.eds)", -1, false},
         {DescriptionKind::Gsd, "gsd", "Btn_PROFIBUS_GSD", 56, 57, "Generic Station Description (*.gsd)",
          DescriptionText::FileExistsOverwriteFile, false},

@@ -20,9 +20,9 @@ enum class DescriptionKind
 struct DescriptionKindSpec
 {
     DescriptionKind kind;
-    const char *job;       // the command line's job
-    const char *button;    // the main window's button
-    int caption;           // its caption and hint where the family's buttons show
+    const char *job;    // the command line's job
+    const char *button; // the main window's button
+    int caption;        // its caption and hint where the family's buttons show
     int hint;
     const char *filter;    // the save dialog's filter
     int overwriteQuestion; // asked when the file exists; -1: written without asking

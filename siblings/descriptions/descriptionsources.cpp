@@ -1,6 +1,5 @@
 #include "descriptionsources.h"
 
-#include "appstate.h"
 #include "integerreader.h"
 #include "pargenfamily.h"
 #include "rulefile.h"
@@ -74,11 +73,14 @@ MessageText readParGen(const QString &path, ParGenTexts &texts)
 
 } // namespace
 
-DescriptionFiles descriptionFilesOf(const AppState &state)
+DescriptionFiles descriptionFilesOf(const ConfigurationFiles &files, const QString &configurationName)
 {
-    return DescriptionFiles{state.Active_Conf_Name,        state.File_ParGen,
-                            state.File_BACnet_SetAccess,   state.File_PDO_CANopen,
-                            state.File_SDO_Server_CANopen, state.File_SNMP_Trap};
+    return DescriptionFiles{configurationName,
+                            files.File_ParGen,
+                            files.File_BACnet_SetAccess,
+                            files.File_PDO_CANopen,
+                            files.File_SDO_Server_CANopen,
+                            files.File_SNMP_Trap};
 }
 
 namespace DescriptionSources {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "configurationfiles.h"
 #include "edefile.h"
 #include "edsfile.h"
 #include "gsdfile.h"
@@ -7,8 +8,6 @@
 #include "mibfile.h"
 
 #include <QString>
-
-struct AppState;
 
 // The files of a configuration the description writers read, and its name.
 struct DescriptionFiles
@@ -21,8 +20,8 @@ struct DescriptionFiles
     QString snmpTrap;
 };
 
-// The files of the state's active configuration.
-DescriptionFiles descriptionFilesOf(const AppState &state);
+// The files of a configuration of that name.
+DescriptionFiles descriptionFilesOf(const ConfigurationFiles &files, const QString &configurationName);
 
 // Each reader fills its writer's input from the configuration and returns a null message, or the
 // message that stops the export. A rule file that is missing gives no rules; one that cannot be read

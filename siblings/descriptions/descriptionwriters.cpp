@@ -1,6 +1,5 @@
 #include "descriptionwriters.h"
 
-#include "appstate.h"
 #include "descriptionclock.h"
 #include "messageservice.h"
 #include "savefilequestion.h"
@@ -9,10 +8,11 @@
 
 #include <QFileInfo>
 
-bool runDescriptionWriter(DescriptionKind kind, const AppState &state, QWidget *parent)
+bool runDescriptionWriter(DescriptionKind kind, const ConfigurationFiles &configuration,
+                          const QString &configurationName, QWidget *parent)
 {
     const DescriptionKindSpec &spec = descriptionKind(kind);
-    const DescriptionFiles files = descriptionFilesOf(state);
+    const DescriptionFiles files = descriptionFilesOf(configuration, configurationName);
     const MessageText refusal = descriptionPrecondition(kind, files);
     if (!refusal.isNull()) {
         showError(refusal.render());
@@ -20,7 +20,7 @@ bool runDescriptionWriter(DescriptionKind kind, const AppState &state, QWidget *
     }
 
     const QString chosen =
-        saveFileQuestion()(parent, state.Active_Conf_Path, QString::fromLatin1(spec.filter), QString());
+        saveFileQuestion()(parent, configuration.folder, QString::fromLatin1(spec.filter), QString());
     if (chosen.isEmpty())
         return false;
     const QString path = descriptionFileName(kind, chosen);

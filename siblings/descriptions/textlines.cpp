@@ -1,7 +1,7 @@
 #include "textlines.h"
 
 #include "ansicodec.h"
-#include "atomicxml.h"
+#include "filesave.h"
 
 QByteArray encodeLines(const QStringList &lines)
 {

@@ -118,14 +118,15 @@ void TestDescriptionWriters::asksInConfigurationFolder()
     QFETCH(QString, written);
     ScriptedMessages messages;
     answerSaveDialog(target(chosen));
-    QVERIFY(runDescriptionWriter(kind, appState()));
+    QVERIFY(runDescriptionWriter(kind, appState().files(), appState().Active_Conf_Name));
     QCOMPARE(m_save.asked, 1);
     QCOMPARE(m_save.folder, appState().Active_Conf_Path);
     QCOMPARE(m_save.filter, filter);
     QCOMPARE(messages.texts(), QStringList());
 
     const DescriptionBuild expected =
-        buildDescription(kind, descriptionFilesOf(appState()), ProductConstants::shipped(), descriptionNow());
+        buildDescription(kind, descriptionFilesOf(appState().files(), appState().Active_Conf_Name),
+                         ProductConstants::shipped(), descriptionNow());
     QFile file(target(written));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), encodeLines(expected.lines));
@@ -143,7 +144,7 @@ void TestDescriptionWriters::cancelWritesNothing()
     QFETCH(DescriptionKind, kind);
     ScriptedMessages messages;
     answerSaveDialog(QString());
-    QVERIFY(!runDescriptionWriter(kind, appState()));
+    QVERIFY(!runDescriptionWriter(kind, appState().files(), appState().Active_Conf_Name));
     QCOMPARE(m_save.asked, 1);
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(QDir(m_out->path()).entryList(QDir::Files), QStringList());
@@ -198,7 +199,7 @@ void TestDescriptionWriters::asksBeforeReplacing()
     ScriptedMessages messages;
     messages.answerNext(answer);
     answerSaveDialog(target(chosen));
-    QCOMPARE(runDescriptionWriter(kind, appState()), replaced);
+    QCOMPARE(runDescriptionWriter(kind, appState().files(), appState().Active_Conf_Name), replaced);
     if (question.isEmpty()) {
         QCOMPARE(messages.texts(), QStringList());
     } else {
@@ -214,7 +215,7 @@ void TestDescriptionWriters::refusesGsdBeforeAsking()
     QVERIFY(QFile::remove(appState().File_ParGen));
     ScriptedMessages messages;
     answerSaveDialog(target(QStringLiteral("x.gsd")));
-    QVERIFY(!runDescriptionWriter(DescriptionKind::Gsd, appState()));
+    QVERIFY(!runDescriptionWriter(DescriptionKind::Gsd, appState().files(), appState().Active_Conf_Name));
     QCOMPARE(m_save.asked, 0);
     QCOMPARE(messages.texts(),
              QStringList{"Error! Please set the Set Communication Parameter before to create the GSD file"});
@@ -252,7 +253,7 @@ void TestDescriptionWriters::showsWhyNothingWasWritten()
     }
     ScriptedMessages messages;
     answerSaveDialog(target(chosen));
-    QVERIFY(!runDescriptionWriter(kind, appState()));
+    QVERIFY(!runDescriptionWriter(kind, appState().files(), appState().Active_Conf_Name));
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, MessageIcon::Error);
     const QString expected = QString(message)
