@@ -1,5 +1,6 @@
 #include "edefile.h"
 
+#include "textlines.h"
 #include "textutil.h"
 
 #include <QHash>
@@ -124,9 +125,7 @@ QStringList lines(const EdeInput &input, const ProductConstants &product, const 
 
 QString fileName(const QString &chosen)
 {
-    if (equalsFoldingAsciiLetters(QStringView(chosen).right(4), u".CSV"))
-        return chosen;
-    return chosen + QStringLiteral(".csv");
+    return withExtension(chosen, u".csv");
 }
 
 } // namespace Ede

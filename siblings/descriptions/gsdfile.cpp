@@ -1,6 +1,7 @@
 #include "gsdfile.h"
 
 #include "descriptionmessages.h"
+#include "textlines.h"
 #include "textutil.h"
 
 namespace {
@@ -189,9 +190,7 @@ QStringList lines(const GsdInput &input, const ProductConstants &p)
 
 QString fileName(const QString &chosen)
 {
-    if (equalsFoldingAsciiLetters(QStringView(chosen).right(4), u".gsd"))
-        return chosen;
-    return chosen + QStringLiteral(".gsd");
+    return withExtension(chosen, u".gsd");
 }
 
 } // namespace Gsd

@@ -2,6 +2,7 @@
 
 #include "ansicodec.h"
 #include "filesave.h"
+#include "textutil.h"
 
 QByteArray encodeLines(const QStringList &lines)
 {
@@ -11,6 +12,13 @@ QByteArray encodeLines(const QStringList &lines)
         bytes += "\r\n";
     }
     return bytes;
+}
+
+QString withExtension(const QString &chosen, QStringView extension)
+{
+    if (equalsFoldingAsciiLetters(QStringView(chosen).right(extension.size()), extension))
+        return chosen;
+    return chosen + extension.toString();
 }
 
 bool saveLines(const QStringList &lines, const QString &path, QString *error)

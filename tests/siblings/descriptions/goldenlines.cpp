@@ -11,20 +11,40 @@ QString fixturePath(const QString &name)
     return QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath(name);
 }
 
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool copyFixtureConfiguration(const QString &name, const QString &folder)
+{
+    const QDir source(fixturePath(name));
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString &file : source.entryList(QDir::Files)) {
+        if (!QFile::copy(source.filePath(file), QDir(folder).filePath(file)))
+            return false;
+    }
+    return true;
+}
+
 QString differenceFromGolden(const QStringList &lines, const QString &goldenName)
 {
     const QString path = fixturePath(goldenName);
     const QByteArray got = (lines.join(u'\n') + u'\n').toUtf8();
-    if (qEnvironmentVariableIsSet("CFG4416_WRITE_GOLDEN")) {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(got) != got.size())
-            return QStringLiteral("cannot write %1").arg(path);
-        return QStringLiteral("%1 written").arg(path);
-    }
-    QFile golden(path);
-    if (!golden.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: %2").arg(path, golden.errorString());
-    const QStringList want = QString::fromUtf8(golden.readAll()).split(u'\n');
+    if (qEnvironmentVariableIsSet("CFG4416_WRITE_GOLDEN"))
+        return writeBytes(path, got) ? QStringLiteral("%1 written").arg(path)
+                                     : QStringLiteral("cannot write %1").arg(path);
+    if (!QFile::exists(path))
+        return QStringLiteral("%1: no such golden file").arg(path);
+    const QStringList want = QString::fromUtf8(readBytes(path)).split(u'\n');
     const QStringList have = QString::fromUtf8(got).split(u'\n');
     for (qsizetype i = 0; i < qMax(want.size(), have.size()); ++i) {
         const QString w = want.value(i, QStringLiteral("<end of file>"));

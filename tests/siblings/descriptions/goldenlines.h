@@ -16,5 +16,12 @@ QString differenceFromGolden(const QStringList &lines, const QString &goldenName
 // Runs one of the data folder's Python checks on a file; the check's complaint, or empty when it passes.
 QString pythonCheck(const QString &script, const QString &file);
 
+// Writes a file of a test (true when it was written whole) and reads one back (empty when unreadable).
+bool writeBytes(const QString &path, const QByteArray &bytes);
+QByteArray readBytes(const QString &path);
+
+// Copies the configuration folder of the data folder named name into folder (made when missing).
+bool copyFixtureConfiguration(const QString &name, const QString &folder);
+
 // Product values the golden files were made with.
 ProductConstants testProduct();

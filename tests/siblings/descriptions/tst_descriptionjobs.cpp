@@ -40,10 +40,7 @@ void TestDescriptionJobs::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     m_out = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir().mkpath(config()));
-    const QDir plant(fixturePath(QStringLiteral("plant")));
-    for (const QString &name : plant.entryList(QDir::Files))
-        QVERIFY(QFile::copy(plant.filePath(name), QDir(config()).filePath(name)));
+    QVERIFY(copyFixtureConfiguration(QStringLiteral("plant"), config()));
 }
 
 ProcessResult TestDescriptionJobs::run(const QStringList &arguments) const
@@ -90,9 +87,7 @@ void TestDescriptionJobs::writesWhatTheButtonWrites()
     const DescriptionBuild expected = buildDescription(kind, files, ProductConstants::shipped(),
                                                        QDateTime::fromSecsSinceEpoch(kEpoch, Qt::UTC));
     QVERIFY(expected.error.isNull());
-    QFile file(out(written));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), encodeLines(expected.lines));
+    QCOMPARE(readBytes(out(written)), encodeLines(expected.lines));
 }
 
 void TestDescriptionJobs::replacesOnlyWithOverwrite_data()
@@ -111,25 +106,19 @@ void TestDescriptionJobs::replacesOnlyWithOverwrite()
     QFETCH(QString, job);
     QFETCH(QString, name);
     QFETCH(QString, written);
-    QFile existing(out(written));
-    QVERIFY(existing.open(QIODevice::WriteOnly));
-    existing.write("keep me");
-    existing.close();
+    QVERIFY(writeBytes(out(written), "keep me"));
 
     const ProcessResult refused = run({job, config(), QStringLiteral("--out"), out(name)});
     QCOMPARE(refused.exitCode, 2);
     QCOMPARE(refused.out, QString());
     QCOMPARE(refused.err, QDir::toNativeSeparators(out(written)) +
                               QStringLiteral(": the file already exists; --overwrite replaces it\n"));
-    QVERIFY(existing.open(QIODevice::ReadOnly));
-    QCOMPARE(existing.readAll(), QByteArray("keep me"));
-    existing.close();
+    QCOMPARE(readBytes(out(written)), QByteArray("keep me"));
 
     const ProcessResult replaced =
         run({job, config(), QStringLiteral("--out"), out(name), QStringLiteral("--overwrite")});
     QCOMPARE(replaced.exitCode, 0);
-    QVERIFY(existing.open(QIODevice::ReadOnly));
-    QVERIFY(existing.readAll().endsWith("\r\n"));
+    QVERIFY(readBytes(out(written)).endsWith("\r\n"));
 }
 
 void TestDescriptionJobs::refusesAndWritesNothing_data()
@@ -177,11 +166,9 @@ void TestDescriptionJobs::refusesAndWritesNothing()
     QFETCH(QString, message);
     if (!removed.isEmpty())
         QVERIFY(QFile::remove(QDir(config()).filePath(removed)));
-    if (!replaced.isEmpty()) {
-        QFile file(QDir(config()).filePath(replaced.section(u'=', 0, 0)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(replaced.section(u'=', 1).toUtf8());
-    }
+    if (!replaced.isEmpty())
+        QVERIFY(writeBytes(QDir(config()).filePath(replaced.section(u'=', 0, 0)),
+                           replaced.section(u'=', 1).toUtf8()));
     const QString outFolder = QDir::toNativeSeparators(m_out->path());
     for (QString &a : arguments)
         a.replace(QStringLiteral("CONFIG"), config()).replace(QStringLiteral("OUT"), outFolder);

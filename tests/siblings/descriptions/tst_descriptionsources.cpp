@@ -146,15 +146,11 @@ void TestDescriptionSources::choosesDeviceInstanceAndNameLength()
     QFETCH(QString, line);
     QTemporaryDir dir;
     const DescriptionFiles files = filesIn(dir.path());
-    QFile p(files.parGen);
-    QVERIFY(p.open(QIODevice::WriteOnly));
-    p.write(QStringLiteral("<Other_Root>%1</Other_Root>").arg(parGen).toUtf8());
-    p.close();
-    QFile b(files.bacnetSetAccess);
-    QVERIFY(b.open(QIODevice::WriteOnly));
-    b.write("<BACnet_to_Modbus><BACnet_in_Read><row Data_Type=\"ANALOG VALUE\" Eng_Unit=\"1\" "
-            "Mnemonic=\"ABCDEFGHIJKLMNOPQRST\"/></BACnet_in_Read><BACnet_in_Write/></BACnet_to_Modbus>");
-    b.close();
+    QVERIFY(writeBytes(files.parGen, QStringLiteral("<Other_Root>%1</Other_Root>").arg(parGen).toUtf8()));
+    QVERIFY(writeBytes(
+        files.bacnetSetAccess,
+        "<BACnet_to_Modbus><BACnet_in_Read><row Data_Type=\"ANALOG VALUE\" Eng_Unit=\"1\" "
+        "Mnemonic=\"ABCDEFGHIJKLMNOPQRST\"/></BACnet_in_Read><BACnet_in_Write/></BACnet_to_Modbus>"));
     const DescriptionBuild build = buildDescription(DescriptionKind::Ede, files, testProduct(), moment());
     QVERIFY2(build.error.isNull(), qPrintable(build.error.render()));
     QCOMPARE(build.lines.value(7), line);
@@ -178,10 +174,7 @@ void TestDescriptionSources::readsAreaSizesWithFallbackZero()
     QFETCH(QString, maxModule);
     QTemporaryDir dir;
     const DescriptionFiles files = filesIn(dir.path());
-    QFile p(files.parGen);
-    QVERIFY(p.open(QIODevice::WriteOnly));
-    p.write(QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(parGen).toUtf8());
-    p.close();
+    QVERIFY(writeBytes(files.parGen, QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(parGen).toUtf8()));
     QVERIFY(descriptionPrecondition(DescriptionKind::Gsd, files).isNull());
     const DescriptionBuild build = buildDescription(DescriptionKind::Gsd, files, testProduct(), moment());
     QVERIFY(build.error.isNull());
@@ -206,12 +199,10 @@ void TestDescriptionSources::takesMibEntriesLeniently()
 
     QTemporaryDir dir;
     const DescriptionFiles files = filesIn(dir.path());
-    QFile f(files.snmpTrap);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(
+    QVERIFY(writeBytes(
+        files.snmpTrap,
         "<SNMP_Trap><SNMP_Trap_Write><row Enable=\"Y\" Description=\"level\" Type=\"INT\"/></SNMP_Trap_Write>"
-        "</SNMP_Trap>");
-    f.close();
+        "</SNMP_Trap>"));
     QVERIFY(DescriptionSources::readMib(files, input).isNull());
     QVERIFY(input.read.isEmpty());
     QCOMPARE(input.write.size(), 1);
@@ -281,12 +272,7 @@ void TestDescriptionSources::stopsAtWhatCannotBeRead()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(file);
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    f.close();
-    if (kind == DescriptionKind::Gsd && file != QLatin1String("ParGen.xml"))
-        QVERIFY(QFile(QDir(dir.path()).filePath(QStringLiteral("ParGen.xml"))).open(QIODevice::WriteOnly));
+    QVERIFY(writeBytes(path, content));
     const DescriptionBuild build = buildDescription(kind, filesIn(dir.path()), testProduct(), moment());
     const QString shown = build.error.render();
     if (message.endsWith(QLatin1String(": ")))

@@ -70,10 +70,7 @@ void TestDescriptionWriters::init()
     state.Active_Conf_Name = QStringLiteral("plant");
     state.Active_Conf_Path = QDir(state.Dir_Projects).filePath(QStringLiteral("plant"));
     state.Set_Files();
-    QVERIFY(QDir().mkpath(state.Active_Conf_Path));
-    const QDir plant(fixturePath(QStringLiteral("plant")));
-    for (const QString &name : plant.entryList(QDir::Files))
-        QVERIFY(QFile::copy(plant.filePath(name), QDir(state.Active_Conf_Path).filePath(name)));
+    QVERIFY(copyFixtureConfiguration(QStringLiteral("plant"), state.Active_Conf_Path));
     m_save = SaveQuestion();
 }
 
@@ -127,9 +124,7 @@ void TestDescriptionWriters::asksInConfigurationFolder()
     const DescriptionBuild expected =
         buildDescription(kind, descriptionFilesOf(appState().files(), appState().Active_Conf_Name),
                          ProductConstants::shipped(), descriptionNow());
-    QFile file(target(written));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), encodeLines(expected.lines));
+    QCOMPARE(readBytes(target(written)), encodeLines(expected.lines));
 }
 
 void TestDescriptionWriters::cancelWritesNothing_data()
@@ -191,10 +186,7 @@ void TestDescriptionWriters::asksBeforeReplacing()
     QFETCH(QString, question);
     QFETCH(int, buttons);
     QFETCH(bool, replaced);
-    QFile file(target(existing));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("old");
-    file.close();
+    QVERIFY(writeBytes(target(existing), "old"));
 
     ScriptedMessages messages;
     messages.answerNext(answer);
@@ -206,8 +198,7 @@ void TestDescriptionWriters::asksBeforeReplacing()
         QCOMPARE(messages.texts(), QStringList{question});
         QCOMPARE(int(messages.shown.first().buttons), buttons);
     }
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll() != "old", replaced);
+    QCOMPARE(readBytes(target(existing)) != "old", replaced);
 }
 
 void TestDescriptionWriters::refusesGsdBeforeAsking()
@@ -246,11 +237,8 @@ void TestDescriptionWriters::showsWhyNothingWasWritten()
     QFETCH(QString, chosen);
     QFETCH(QByteArray, snmpFile);
     QFETCH(QString, message);
-    if (!snmpFile.isEmpty()) {
-        QFile file(appState().File_SNMP_Trap);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(snmpFile);
-    }
+    if (!snmpFile.isEmpty())
+        QVERIFY(writeBytes(appState().File_SNMP_Trap, snmpFile));
     ScriptedMessages messages;
     answerSaveDialog(target(chosen));
     QVERIFY(!runDescriptionWriter(kind, appState().files(), appState().Active_Conf_Name));
