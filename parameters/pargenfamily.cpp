@@ -19,15 +19,6 @@ constexpr FamilyElement kFamilyElements[] = {
     {ParGenFamilyField::BACnet_Desc_Chars_Limit, "BACnet_Desc_Chars_Limit"},
 };
 
-QString elementOf(ParGenFamilyField field)
-{
-    for (const FamilyElement &e : kFamilyElements) {
-        if (e.field == field)
-            return QString::fromLatin1(e.element);
-    }
-    return QString();
-}
-
 } // namespace
 
 ParGenTexts::LoadResult ParGenTexts::load(const QString &path, ParGenTexts &texts, QString *error)
@@ -38,35 +29,36 @@ ParGenTexts::LoadResult ParGenTexts::load(const QString &path, ParGenTexts &text
     QDomDocument document;
     if (!loadXmlFile(path, document, error))
         return LoadResult::Unreadable;
-    const QDomElement root = firstTopLevelElement(document);
-    const auto take = [&](const QString &name) {
-        const QDomElement element = root.firstChildElement(name);
-        if (!element.isNull())
-            texts.m_texts.insert(name, element.text());
-    };
-    for (const ParGenFieldSpec &spec : parGenFields())
-        take(QString::fromLatin1(spec.element));
-    for (const FamilyElement &e : kFamilyElements)
-        take(QString::fromLatin1(e.element));
+    texts.m_document = document;
     return LoadResult::Loaded;
 }
 
+// The lookup's fallback is never shown: a missing element reads as empty here.
 bool ParGenTexts::has(ParGenField field) const
 {
-    return m_texts.contains(QString::fromLatin1(parGenField(field).element));
-}
-
-bool ParGenTexts::has(ParGenFamilyField field) const
-{
-    return m_texts.contains(elementOf(field));
+    return ParGenLookup(m_document, ParGenReader::Description).has(field);
 }
 
 QString ParGenTexts::text(ParGenField field) const
 {
-    return m_texts.value(QString::fromLatin1(parGenField(field).element));
+    return has(field) ? ParGenLookup(m_document, ParGenReader::Description).text(field) : QString();
+}
+
+QDomElement ParGenTexts::element(ParGenFamilyField field) const
+{
+    for (const FamilyElement &e : kFamilyElements) {
+        if (e.field == field)
+            return firstTopLevelElement(m_document).firstChildElement(QString::fromLatin1(e.element));
+    }
+    return QDomElement();
+}
+
+bool ParGenTexts::has(ParGenFamilyField field) const
+{
+    return !element(field).isNull();
 }
 
 QString ParGenTexts::text(ParGenFamilyField field) const
 {
-    return m_texts.value(elementOf(field));
+    return element(field).text();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pargenvalues.h"
+#include "pargenschema.h"
 
-#include <QHash>
+#include <QDomDocument>
 #include <QString>
 
 // Elements that the family's sibling variants write into ParGen.xml besides the 46 values of this
@@ -15,9 +15,9 @@ enum class ParGenFamilyField
     BACnet_Desc_Chars_Limit, // "1": object names of 32 characters, else 16
 };
 
-// The texts of ParGen.xml as they stand, for readers that must tell a missing element from an empty
-// one: the root is the document's first element whatever its name, a value is the text of the root's
-// first element of that name.
+// ParGen.xml as it stands, for readers that tell a missing element from an empty one and fall back
+// in their own way: the schema's values and the family's elements, each the text of the root's first
+// element of that name (the root is the document's first element, whatever its name).
 class ParGenTexts
 {
 public:
@@ -37,5 +37,7 @@ public:
     QString text(ParGenFamilyField field) const;
 
 private:
-    QHash<QString, QString> m_texts; // by element name, only the elements present
+    QDomElement element(ParGenFamilyField field) const;
+
+    QDomDocument m_document;
 };
