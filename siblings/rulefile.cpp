@@ -10,8 +10,10 @@
 
 RuleRow::RuleRow(const SiblingGroup &group) : m_group(&group)
 {
-    m_values.resize(group.columns.size());
-    m_present.fill(false, group.columns.size());
+    Q_ASSERT(group.columns.size() <= 64);
+    m_cells.reserve(group.columns.size());
+    for (const SiblingColumn &column : group.columns)
+        m_cells << column.missing;
 }
 
 bool RuleRow::has(QStringView attribute) const
@@ -19,7 +21,7 @@ bool RuleRow::has(QStringView attribute) const
     if (!m_group)
         return false;
     const int c = m_group->columnOf(attribute);
-    return c >= 0 && m_present[c];
+    return c >= 0 && (m_present >> c & 1);
 }
 
 QString RuleRow::value(QStringView attribute, const QString &def) const
@@ -27,26 +29,15 @@ QString RuleRow::value(QStringView attribute, const QString &def) const
     if (!m_group)
         return def;
     const int c = m_group->columnOf(attribute);
-    return (c >= 0 && m_present[c]) ? m_values[c] : def;
-}
-
-QStringList RuleRow::cells() const
-{
-    QStringList cells;
-    if (!m_group)
-        return cells;
-    cells.reserve(m_values.size());
-    for (int c = 0; c < m_values.size(); ++c)
-        cells << (m_present[c] ? m_values[c] : m_group->columns[c].missing);
-    return cells;
+    return (c >= 0 && (m_present >> c & 1)) ? m_cells[c] : def;
 }
 
 void RuleRow::set(int column, const QString &text)
 {
-    if (column < 0 || column >= m_values.size())
+    if (column < 0 || column >= m_cells.size())
         return;
-    m_values[column] = text;
-    m_present[column] = true;
+    m_cells[column] = text;
+    m_present |= quint64(1) << column;
 }
 
 namespace RuleFile {
@@ -74,6 +65,13 @@ ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
         result.groups.clear();
         return result;
     };
+
+    QList<RuleRow> blank;          // a row of each group with every attribute missing
+    QList<QStringList> lastValues; // per group and column, the text read last
+    for (const SiblingGroup &group : member.groups) {
+        blank.append(RuleRow(group));
+        lastValues.append(QStringList(group.columns.size()));
+    }
 
     QXmlStreamReader xml(bytes);
     int depth = 0;
@@ -105,11 +103,21 @@ ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
                                     .arg(where(xml), parent)
                                     .arg(MaxRules));
                 }
-                RuleRow row(group);
+                RuleRow row = blank[current];
+                QStringList &last = lastValues[current];
+                int next = 0; // attributes come in column order in the files the editors write
                 for (const QXmlStreamAttribute &a : xml.attributes()) {
-                    const int c = group.columnOf(a.qualifiedName());
-                    if (c >= 0)
-                        row.set(c, a.value().toString());
+                    const QStringView name = a.qualifiedName();
+                    int c = next < group.columns.size() && group.columns[next].attribute == name
+                                ? next
+                                : group.columnOf(name);
+                    if (c < 0)
+                        continue;
+                    // A column often holds the same text row after row: share it instead of copying.
+                    if (a.value() != last[c])
+                        last[c] = a.value().toString();
+                    row.set(c, last[c]);
+                    next = c + 1;
                 }
                 rows.append(std::move(row));
             }

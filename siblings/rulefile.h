@@ -20,14 +20,14 @@ public:
     // The attribute's text as it stands in the file, or def when the element does not carry it.
     QString value(QStringView attribute, const QString &def = QString()) const;
     // The grid cells the row fills: a missing attribute gives its column's value for a missing one.
-    QStringList cells() const;
+    const QStringList &cells() const { return m_cells; }
 
     void set(int column, const QString &text);
 
 private:
     const SiblingGroup *m_group = nullptr;
-    QStringList m_values;
-    QList<bool> m_present;
+    QStringList m_cells;
+    quint64 m_present = 0; // one bit per column; a group has far fewer than 64
 };
 
 // The rows of each of a member's grids, in the member's group order.
@@ -69,6 +69,7 @@ ReadResult parse(const SiblingMember &member, const QByteArray &xml);
 QByteArray toXml(const SiblingMember &member, const QList<CellRows> &rows);
 // Writes toXml whole or not at all. Refused, with the row and attribute named, when a cell holds a
 // character XML cannot carry.
-bool write(const SiblingMember &member, const QList<CellRows> &rows, const QString &path, QString *error = nullptr);
+bool write(const SiblingMember &member, const QList<CellRows> &rows, const QString &path,
+           QString *error = nullptr);
 
 } // namespace RuleFile

@@ -64,7 +64,8 @@ protected:
 private:
     void buildLayout();
     GridView *makeGrid(int group);
-    void eraseGrid(int group);
+    // Erases the rows from fromRow on.
+    void eraseGrid(int group, int fromRow);
     void eraseRow(int group, int row);
     void commitEdits();
     QStringList erasedCells(int group) const;
