@@ -23,37 +23,54 @@
 
 namespace {
 
+GridOptions gridOptions(const AppState &state)
+{
+    return {state.En_Jump_Field, state.En_DblClick_Auto_Size};
+}
+
+// The update dialog opens on the remembered address and choices, and what Execute chose is kept.
+void openUpdateDialog(TFBoot &boot, AppState &state)
+{
+    boot.Form_Type = TFBoot::Ethernet_Layout;
+    boot.folders = {state.Dir_Exe, state.Dir_Master, state.Active_Conf_Path};
+    boot.remembered = {state.Last_IP_Address, state.Update_Option, state.Update_Read_Back};
+    execModal(boot);
+    state.Last_IP_Address = boot.remembered.Last_IP_Address;
+    state.Update_Option = boot.remembered.Update_Option;
+    state.Update_Read_Back = boot.remembered.Update_Read_Back;
+}
+
 // Where each sibling editor keeps its rules in the active configuration.
 struct SiblingFile
 {
     const char *windowClass;
-    QString AppState::*path;
+    QString ConfigurationFiles::*path;
 };
 
 const SiblingFile kSiblingFiles[] = {
-    {"TFBACnetSlaveSetAccess", &AppState::File_BACnet_SetAccess},
-    {"TFReceiveCAN", &AppState::File_CAN_Rec_Frames},
-    {"TFTransmitCAN", &AppState::File_CAN_Send_Frames},
-    {"TFSet_PDO_Access", &AppState::File_PDO_CANopen},
-    {"TFSet_SDO_Client_Access", &AppState::File_SDO_Client_CANopen},
-    {"TFSet_SDO_Server_Access", &AppState::File_SDO_Server_CANopen},
-    {"TFDMXDefVal", &AppState::File_DMX_Default_Values},
-    {"TFReceiveJ1939", &AppState::File_J1939_Rec_Frames},
-    {"TFTransmitJ1939", &AppState::File_J1939_Send_Frames},
-    {"TFReceiveNMEA", &AppState::File_NMEA_Rec_Frames},
-    {"TFTransmitNMEA", &AppState::File_NMEA_Send_Frames},
-    {"TFSNMP_Trap_Access", &AppState::File_SNMP_Trap},
-    {"TFKNXAccess", &AppState::File_KNX_SetAccess},
-    {"TFMQTT_Set_Topic", &AppState::File_MQTT_Set_Topic},
-    {"TFNMEA_0183_Set_Access", &AppState::File_NMEA_0183_Set_Access},
-    {"TFNMEA_0183_Set_Access2", &AppState::File_NMEA_0183_Set_Access},
+    {"TFBACnetSlaveSetAccess", &ConfigurationFiles::File_BACnet_SetAccess},
+    {"TFReceiveCAN", &ConfigurationFiles::File_CAN_Rec_Frames},
+    {"TFTransmitCAN", &ConfigurationFiles::File_CAN_Send_Frames},
+    {"TFSet_PDO_Access", &ConfigurationFiles::File_PDO_CANopen},
+    {"TFSet_SDO_Client_Access", &ConfigurationFiles::File_SDO_Client_CANopen},
+    {"TFSet_SDO_Server_Access", &ConfigurationFiles::File_SDO_Server_CANopen},
+    {"TFDMXDefVal", &ConfigurationFiles::File_DMX_Default_Values},
+    {"TFReceiveJ1939", &ConfigurationFiles::File_J1939_Rec_Frames},
+    {"TFTransmitJ1939", &ConfigurationFiles::File_J1939_Send_Frames},
+    {"TFReceiveNMEA", &ConfigurationFiles::File_NMEA_Rec_Frames},
+    {"TFTransmitNMEA", &ConfigurationFiles::File_NMEA_Send_Frames},
+    {"TFSNMP_Trap_Access", &ConfigurationFiles::File_SNMP_Trap},
+    {"TFKNXAccess", &ConfigurationFiles::File_KNX_SetAccess},
+    {"TFMQTT_Set_Topic", &ConfigurationFiles::File_MQTT_Set_Topic},
+    {"TFNMEA_0183_Set_Access", &ConfigurationFiles::File_NMEA_0183_Set_Access},
+    {"TFNMEA_0183_Set_Access2", &ConfigurationFiles::File_NMEA_0183_Set_Access},
 };
 
-QString siblingFilePath(const AppState &state, const SiblingMember &member)
+QString siblingFilePath(const ConfigurationFiles &files, const SiblingMember &member)
 {
     for (const SiblingFile &file : kSiblingFiles) {
         if (member.windowClass == QLatin1String(file.windowClass))
-            return state.*file.path;
+            return files.*file.path;
     }
     return QString();
 }
@@ -90,7 +107,8 @@ void connectSiblings(WindowSet &w)
             });
         }
         w.main->addFamilyButton(member.mainButton, member.mainCaption, member.mainHint, [editor] {
-            editor->setFilePath(siblingFilePath(appState(), editor->member()));
+            editor->setFilePath(siblingFilePath(appState().files(), editor->member()));
+            editor->setGridOptions(gridOptions(appState()));
             return execModal(*editor);
         });
     }
@@ -127,23 +145,35 @@ WindowSet &WindowSet::create(bool family)
     w.topicTemplate = new TFTopicTemplate(w.main);
     createSiblings(w, nullptr);
 
+    // Each window is handed the values it works with right before it opens: the active configuration's
+    // files, the folders and the options as they are then.
     w.main->setConfigurationDialogs(w.newProject, w.openConf);
     connectSiblings(w);
     w.opcUaClientAccess->setAddServerDialog(w.opcUaAddServer);
-    w.opcUaClientAccess->setScanAction([&w](TOPC_UA_Server &server) { return w.opcUaScanServer->Scan_Server(server); });
-    w.main->setStepAction(QStringLiteral("Btn_OPC_UA_Client_Access"), [&w] { return execModal(*w.opcUaClientAccess); });
+    w.opcUaClientAccess->setScanAction([&w](TOPC_UA_Server &server) {
+        w.opcUaScanServer->setHomeFolder(appState().Dir_Exe);
+        w.opcUaScanServer->setGridOptions(gridOptions(appState()));
+        return w.opcUaScanServer->Scan_Server(server);
+    });
+    w.main->setStepAction(QStringLiteral("Btn_OPC_UA_Client_Access"), [&w] {
+        w.opcUaClientAccess->setFilePath(appState().File_OPC_UA_Client);
+        w.opcUaClientAccess->setGridOptions(gridOptions(appState()));
+        return execModal(*w.opcUaClientAccess);
+    });
     w.main->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.softOptions->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.main->setStepAction(QStringLiteral("Btn_Info"), [&w] { return execModal(*w.about); });
     w.main->setStepAction(QStringLiteral("Btn_Opz"), [&w] { return execModal(*w.softOptions); });
-    w.main->setStepAction(QStringLiteral("Btn_Prm_Gen"), [&w] { return execModal(*w.parGen); });
-    w.main->setStepAction(QStringLiteral("Btn_PROFINET_XML"), [&w] { return PROFINET_XML(*w.profinetFileName); });
+    w.main->setStepAction(QStringLiteral("Btn_Prm_Gen"), [&w] {
+        w.parGen->setFilePath(appState().File_ParGen);
+        return execModal(*w.parGen);
+    });
+    w.main->setStepAction(QStringLiteral("Btn_PROFINET_XML"),
+                          [&w] { return PROFINET_XML(*w.profinetFileName, appState().files()); });
     w.main->setStepAction(QStringLiteral("Btn_CreateBin"), [&w] {
         // The update dialog opens only when both images were written.
-        const QString error = Update_Device(appState(), [&w] {
-            w.boot->Form_Type = TFBoot::Ethernet_Layout;
-            execModal(*w.boot);
-        });
+        const QString error =
+            Update_Device(appState().files(), [&w] { openUpdateDialog(*w.boot, appState()); });
         if (!error.isEmpty())
             showError(error);
         return error.isEmpty();

@@ -1,6 +1,6 @@
 #include "rulefile.h"
 
-#include "atomicxml.h"
+#include "filesave.h"
 #include "xmlchars.h"
 
 #include <QFile>

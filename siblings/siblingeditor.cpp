@@ -220,6 +220,12 @@ void SiblingEditor::FormShow()
     m_grids.first()->setFocus();
 }
 
+void SiblingEditor::setGridOptions(const GridOptions &options)
+{
+    for (GridView *view : m_grids)
+        view->setGridOptions(options);
+}
+
 int SiblingEditor::currentGroup() const
 {
     return m_pages ? m_pages->currentIndex() : 0;

@@ -1,4 +1,4 @@
-#include "atomicxml.h"
+#include "filesave.h"
 #include "processrun.h"
 
 #include <QDir>
