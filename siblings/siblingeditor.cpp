@@ -111,17 +111,12 @@ void SiblingEditor::buildLayout()
     auto *bar = new QHBoxLayout;
     bar->setSpacing(6);
     for (const char *name : kButtonNames) {
-        QPushButton *button = WindowLook::makeFlatButton(this, name, {0, 0, 110, 30});
-        button->setFixedSize(110, 30);
-        button->setAutoDefault(false);
+        QPushButton *button = WindowLook::makeBarButton(this, name);
         bar->addWidget(button);
         m_rowButtons << button;
     }
     if (!m_member.helper.windowClass.isEmpty()) {
-        m_helperButton = WindowLook::makeFlatButton(this, m_member.helper.buttonName.toLatin1().constData(),
-                                                    {0, 0, 110, 30});
-        m_helperButton->setFixedSize(110, 30);
-        m_helperButton->setAutoDefault(false);
+        m_helperButton = WindowLook::makeBarButton(this, m_member.helper.buttonName.toLatin1().constData());
         bar->addWidget(m_helperButton);
         connect(m_helperButton, &QPushButton::clicked, this, &SiblingEditor::Btn_HelperClick);
     }
