@@ -1,9 +1,12 @@
 #include "windowset.h"
 
+#include <QLibraryInfo>
+
 #include "appstate.h"
 #include "messageservice.h"
 #include "modalservice.h"
 #include "profinetxml.h"
+#include "qttranslation.h"
 #include "siblingeditor.h"
 #include "siblingmembers.h"
 #include "tfabout.h"
@@ -157,9 +160,11 @@ WindowSet &WindowSet::create(bool family)
     });
     w.main->setStepAction(QStringLiteral("Btn_OPC_UA_Client_Access"), [&w] {
         w.opcUaClientAccess->setFilePath(appState().File_OPC_UA_Client);
+        w.opcUaClientAccess->setParGenPath(appState().File_ParGen);
         w.opcUaClientAccess->setGridOptions(gridOptions(appState()));
         return execModal(*w.opcUaClientAccess);
     });
+    QtTranslation::install(appState().Language_Sel, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     w.main->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.softOptions->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.main->setStepAction(QStringLiteral("Btn_Info"), [&w] { return execModal(*w.about); });
@@ -183,6 +188,7 @@ WindowSet &WindowSet::create(bool family)
 
 void WindowSet::Change_Language()
 {
+    QtTranslation::install(appState().Language_Sel, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     main->Set_Lang();
     newProject->Set_Lang();
     openConf->Set_Lang();

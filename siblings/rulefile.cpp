@@ -1,5 +1,6 @@
 #include "rulefile.h"
 
+#include "boundedfile.h"
 #include "filesave.h"
 #include "xmlchars.h"
 
@@ -51,6 +52,11 @@ QString where(const QXmlStreamReader &xml)
 
 } // namespace
 
+XmlLimits limits()
+{
+    return {16 << 20, 16, 64, 40000, 400000};
+}
+
 ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
 {
     ReadResult result;
@@ -65,6 +71,9 @@ ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
         result.groups.clear();
         return result;
     };
+    const QString problem = xmlBoundsProblem(bytes, limits());
+    if (!problem.isEmpty())
+        return fail(problem);
 
     QList<RuleRow> blank;          // a row of each group with every attribute missing
     QList<QStringList> lastValues; // per group and column, the text read last
@@ -97,12 +106,6 @@ ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
             } else if (ruleLevel && current >= 0) {
                 const SiblingGroup &group = member.groups[current];
                 QList<RuleRow> &rows = result.groups[current];
-                if (rows.size() >= MaxRules) {
-                    const QString parent = grouped ? group.element : member.root;
-                    return fail(QStringLiteral("%1: %2 holds more than %3 rules")
-                                    .arg(where(xml), parent)
-                                    .arg(MaxRules));
-                }
                 RuleRow row = blank[current];
                 QStringList &last = lastValues[current];
                 int next = 0; // attributes come in column order in the files the editors write
@@ -140,24 +143,13 @@ ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
 ReadResult read(const SiblingMember &member, const QString &path)
 {
     ReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    if (!QFileInfo::exists(path)) {
         result.groups.resize(member.groups.size());
         return result;
     }
-    result.status = Status::Unreadable;
-    if (info.size() > MaxBytes) {
-        result.error = QStringLiteral("the file is larger than %1 MiB").arg(MaxBytes >> 20);
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    const QByteArray bytes = file.read(MaxBytes + 1);
-    if (bytes.size() > MaxBytes) {
-        result.error = QStringLiteral("the file is larger than %1 MiB").arg(MaxBytes >> 20);
+    QByteArray bytes;
+    if (!readBoundedFile(path, bytes, limits().maxBytes, &result.error)) {
+        result.status = Status::Unreadable;
         return result;
     }
     return parse(member, bytes);

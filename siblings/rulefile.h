@@ -1,6 +1,7 @@
 #pragma once
 
 #include "siblingmembers.h"
+#include "xmlbounds.h"
 
 #include <QByteArray>
 #include <QList>
@@ -38,10 +39,10 @@ using CellRows = QList<QStringList>;
 // The one reader and writer of every member's file.
 namespace RuleFile {
 
-// The largest file read (a full BACnet or MQTT file is a few megabytes) and the most rules read in
-// one group. A group may hold more rules than its grid has rows: the check says so.
-constexpr qint64 MaxBytes = 64 << 20;
-constexpr int MaxRules = 65536;
+// What a rule file may hold before it is read: a full BACnet or MQTT file is half a megabyte with
+// some 30000 attributes in 4000 elements. A group may hold more rules than its grid has rows (the
+// check says so), within these bounds.
+XmlLimits limits();
 
 enum class Status
 {
@@ -59,7 +60,8 @@ struct ReadResult
 
 // The document's first element is the root, whatever its name; each group is the root's first child
 // element of the group's name (a missing one is empty); every child element of a group (or of the root)
-// is one rule, in order. A document type declaration is refused.
+// is one rule, in order. Bytes beyond limits() are refused before they are parsed, as is a document
+// type declaration.
 ReadResult read(const SiblingMember &member, const QString &path);
 ReadResult parse(const SiblingMember &member, const QByteArray &xml);
 

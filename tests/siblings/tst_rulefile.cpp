@@ -153,11 +153,18 @@ void TestRuleFile::refused_data()
     QTest::newRow("bad-attribute") << QByteArray("<Receive_Frames><row COBID=1/></Receive_Frames>") << "line";
     QTest::newRow("doctype") << QByteArray("<!DOCTYPE r [<!ENTITY a \"aaaa\">]><Receive_Frames/>")
                              << "document type";
+    QTest::newRow("entity") << QByteArray("<Receive_Frames><row COBID=\"&x;\"/></Receive_Frames>")
+                            << "refused";
     QByteArray many("<Receive_Frames>");
-    for (int i = 0; i <= RuleFile::MaxRules; ++i)
+    for (int i = 0; i < 40001; ++i)
         many += "<row/>";
     many += "</Receive_Frames>";
-    QTest::newRow("too-many-rules") << many << QStringLiteral("more than %1 rules").arg(RuleFile::MaxRules);
+    QTest::newRow("too-many-elements") << many << "refused";
+    QByteArray wide("<Receive_Frames><row");
+    for (int i = 0; i < 65; ++i)
+        wide += " a" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("too-many-attributes") << wide + "/></Receive_Frames>"
+                                         << "refused";
 }
 
 void TestRuleFile::refused()

@@ -1,12 +1,11 @@
-// libFuzzer target: whatever a rule file holds must end in a loaded file or a refusal, never in a
-// crash or a hang; a loaded file must pass through the check, and what the writer makes of it must
-// read back as the same cells. The first byte picks the member, the rest is the file.
+// libFuzzer target: whatever a sibling converter's rule file holds must end in a loaded file or a
+// refusal, never in a crash or a hang; a loaded file must pass through the check, and what the writer
+// makes of it must read back as the same cells. The first byte picks the member, the rest is the file.
+#include "fuzzinput.h"
 #include "rulefile.h"
 #include "siblingcheck.h"
 #include "xmlchars.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -15,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QList<SiblingMember> &members = siblingMembers();
     const SiblingMember &member = members[data[0] % members.size()];
-    const QByteArray xml(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const QByteArray xml = FuzzInput::bytes(data + 1, size - 1);
     const RuleFile::ReadResult read = RuleFile::parse(member, xml);
     if (read.status != RuleFile::Status::Loaded)
         return 0;
