@@ -1,10 +1,13 @@
 #include "windowset.h"
 
+#include <QLibraryInfo>
+
 #include "appstate.h"
 #include "descriptionwriters.h"
 #include "messageservice.h"
 #include "modalservice.h"
 #include "profinetxml.h"
+#include "qttranslation.h"
 #include "siblingeditor.h"
 #include "siblingmembers.h"
 #include "tfabout.h"
@@ -24,37 +27,54 @@
 
 namespace {
 
+GridOptions gridOptions(const AppState &state)
+{
+    return {state.En_Jump_Field, state.En_DblClick_Auto_Size};
+}
+
+// The update dialog opens on the remembered address and choices, and what Execute chose is kept.
+void openUpdateDialog(TFBoot &boot, AppState &state)
+{
+    boot.Form_Type = TFBoot::Ethernet_Layout;
+    boot.folders = {state.Dir_Exe, state.Dir_Master, state.Active_Conf_Path};
+    boot.remembered = {state.Last_IP_Address, state.Update_Option, state.Update_Read_Back};
+    execModal(boot);
+    state.Last_IP_Address = boot.remembered.Last_IP_Address;
+    state.Update_Option = boot.remembered.Update_Option;
+    state.Update_Read_Back = boot.remembered.Update_Read_Back;
+}
+
 // Where each sibling editor keeps its rules in the active configuration.
 struct SiblingFile
 {
     const char *windowClass;
-    QString AppState::*path;
+    QString ConfigurationFiles::*path;
 };
 
 const SiblingFile kSiblingFiles[] = {
-    {"TFBACnetSlaveSetAccess", &AppState::File_BACnet_SetAccess},
-    {"TFReceiveCAN", &AppState::File_CAN_Rec_Frames},
-    {"TFTransmitCAN", &AppState::File_CAN_Send_Frames},
-    {"TFSet_PDO_Access", &AppState::File_PDO_CANopen},
-    {"TFSet_SDO_Client_Access", &AppState::File_SDO_Client_CANopen},
-    {"TFSet_SDO_Server_Access", &AppState::File_SDO_Server_CANopen},
-    {"TFDMXDefVal", &AppState::File_DMX_Default_Values},
-    {"TFReceiveJ1939", &AppState::File_J1939_Rec_Frames},
-    {"TFTransmitJ1939", &AppState::File_J1939_Send_Frames},
-    {"TFReceiveNMEA", &AppState::File_NMEA_Rec_Frames},
-    {"TFTransmitNMEA", &AppState::File_NMEA_Send_Frames},
-    {"TFSNMP_Trap_Access", &AppState::File_SNMP_Trap},
-    {"TFKNXAccess", &AppState::File_KNX_SetAccess},
-    {"TFMQTT_Set_Topic", &AppState::File_MQTT_Set_Topic},
-    {"TFNMEA_0183_Set_Access", &AppState::File_NMEA_0183_Set_Access},
-    {"TFNMEA_0183_Set_Access2", &AppState::File_NMEA_0183_Set_Access},
+    {"TFBACnetSlaveSetAccess", &ConfigurationFiles::File_BACnet_SetAccess},
+    {"TFReceiveCAN", &ConfigurationFiles::File_CAN_Rec_Frames},
+    {"TFTransmitCAN", &ConfigurationFiles::File_CAN_Send_Frames},
+    {"TFSet_PDO_Access", &ConfigurationFiles::File_PDO_CANopen},
+    {"TFSet_SDO_Client_Access", &ConfigurationFiles::File_SDO_Client_CANopen},
+    {"TFSet_SDO_Server_Access", &ConfigurationFiles::File_SDO_Server_CANopen},
+    {"TFDMXDefVal", &ConfigurationFiles::File_DMX_Default_Values},
+    {"TFReceiveJ1939", &ConfigurationFiles::File_J1939_Rec_Frames},
+    {"TFTransmitJ1939", &ConfigurationFiles::File_J1939_Send_Frames},
+    {"TFReceiveNMEA", &ConfigurationFiles::File_NMEA_Rec_Frames},
+    {"TFTransmitNMEA", &ConfigurationFiles::File_NMEA_Send_Frames},
+    {"TFSNMP_Trap_Access", &ConfigurationFiles::File_SNMP_Trap},
+    {"TFKNXAccess", &ConfigurationFiles::File_KNX_SetAccess},
+    {"TFMQTT_Set_Topic", &ConfigurationFiles::File_MQTT_Set_Topic},
+    {"TFNMEA_0183_Set_Access", &ConfigurationFiles::File_NMEA_0183_Set_Access},
+    {"TFNMEA_0183_Set_Access2", &ConfigurationFiles::File_NMEA_0183_Set_Access},
 };
 
-QString siblingFilePath(const AppState &state, const SiblingMember &member)
+QString siblingFilePath(const ConfigurationFiles &files, const SiblingMember &member)
 {
     for (const SiblingFile &file : kSiblingFiles) {
         if (member.windowClass == QLatin1String(file.windowClass))
-            return state.*file.path;
+            return files.*file.path;
     }
     return QString();
 }
@@ -91,27 +111,11 @@ void connectSiblings(WindowSet &w)
             });
         }
         w.main->addFamilyButton(member.mainButton, member.mainCaption, member.mainHint, [editor] {
-            editor->setFilePath(siblingFilePath(appState(), editor->member()));
+            editor->setFilePath(siblingFilePath(appState().files(), editor->member()));
+            editor->setGridOptions(gridOptions(appState()));
             return execModal(*editor);
         });
     }
-}
-
-GridOptions gridOptions(const AppState &state)
-{
-    return {state.En_Jump_Field, state.En_DblClick_Auto_Size};
-}
-
-// The update dialog opens on the remembered address and choices, and what Execute chose is kept.
-void openUpdateDialog(TFBoot &boot, AppState &state)
-{
-    boot.Form_Type = TFBoot::Ethernet_Layout;
-    boot.folders = {state.Dir_Exe, state.Dir_Master, state.Active_Conf_Path};
-    boot.remembered = {state.Last_IP_Address, state.Update_Option, state.Update_Read_Back};
-    execModal(boot);
-    state.Last_IP_Address = boot.remembered.Last_IP_Address;
-    state.Update_Option = boot.remembered.Update_Option;
-    state.Update_Read_Back = boot.remembered.Update_Read_Back;
 }
 
 } // namespace
@@ -157,9 +161,11 @@ WindowSet &WindowSet::create(bool family)
     });
     w.main->setStepAction(QStringLiteral("Btn_OPC_UA_Client_Access"), [&w] {
         w.opcUaClientAccess->setFilePath(appState().File_OPC_UA_Client);
+        w.opcUaClientAccess->setParGenPath(appState().File_ParGen);
         w.opcUaClientAccess->setGridOptions(gridOptions(appState()));
         return execModal(*w.opcUaClientAccess);
     });
+    QtTranslation::install(appState().Language_Sel, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     w.main->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.softOptions->setChangeLanguageAction([&w] { w.Change_Language(); });
     w.main->setStepAction(QStringLiteral("Btn_Info"), [&w] { return execModal(*w.about); });
@@ -192,6 +198,7 @@ WindowSet &WindowSet::create(bool family)
 
 void WindowSet::Change_Language()
 {
+    QtTranslation::install(appState().Language_Sel, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     main->Set_Lang();
     newProject->Set_Lang();
     openConf->Set_Lang();

@@ -1,12 +1,17 @@
 #include "cli.h"
 
 #include "clijob.h"
+#include "quotedtext.h"
 
 // The image jobs (buildjob.cpp, dumpjob.cpp).
 int runBuildJob(const QStringList &arguments);
 int runDumpJob(const QStringList &arguments);
 // The OPC UA browse (scanjob.cpp).
 int runScanJob(const QStringList &arguments);
+// Variable lists as CSV (csvjob.cpp).
+int runCsvJob(const QStringList &arguments);
+// The PROFINET data areas (mapjob.cpp).
+int runMapJob(const QStringList &arguments);
 // The sibling converters' description files (descriptionjobs.cpp).
 int runEdeJob(const QStringList &arguments);
 int runEdsJob(const QStringList &arguments);
@@ -18,12 +23,14 @@ namespace {
 const CliJob kJobs[] = {
     {"build", "CONFIG", runBuildJob},
     {"check", "CONFIG", runCheckJob},
+    {"csv", "export CONFIG FILE | csv import CONFIG FILE [--replace]", runCsvJob},
     {"dump", "FILE [--json]", runDumpJob},
     {"ede", "CONFIG --out FILE [--overwrite]", runEdeJob},
     {"eds", "CONFIG --out FILE [--overwrite]", runEdsJob},
     {"gsd", "CONFIG --out FILE [--overwrite]", runGsdJob},
     {"gsdml", "CONFIG [--user PART] [--out DIR]", runGsdmlJob},
     {"language", "FILE.lng [--json]", runLanguageJob},
+    {"map", "CONFIG [--json]", runMapJob},
     {"mib", "CONFIG --out FILE [--overwrite]", runMibJob},
     {"scan", "URL [--auth anonymous|user|certificate] [--user U] [--password P] [--cert FILE] [--key FILE] "
              "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]",
@@ -51,7 +58,7 @@ int runCommandLine(const QStringList &arguments)
         if (name == QLatin1String(job.name))
             return job.run(arguments.mid(1));
     }
-    printError(QStringLiteral("cfg4416: unknown job \"%1\"").arg(name));
+    printError(QStringLiteral("cfg4416: unknown job %1").arg(quoted(name)));
     printUsage();
     return CliExit::Error;
 }

@@ -3,6 +3,7 @@
 #include "gsdmldocument.h"
 #include "gsdmlfilename.h"
 #include "gsdmlvalues.h"
+#include "quotedtext.h"
 
 #include <QDate>
 #include <QDir>
@@ -24,9 +25,9 @@ int runGsdmlJob(const QStringList &args)
     if (folder.isEmpty())
         return CliExit::Error;
     if (!GsdmlFileName::isPlainUserPart(userPart)) {
-        printError(QStringLiteral(
-                       "gsdml: the user part \"%1\" must not hold folder separators or control characters")
-                       .arg(userPart));
+        printError(
+            QStringLiteral("gsdml: the user part %1 must not hold folder separators or control characters")
+                .arg(quoted(userPart)));
         return CliExit::Error;
     }
     const QString target = outFolder.isEmpty() ? folder : outFolder;

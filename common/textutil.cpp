@@ -35,3 +35,19 @@ bool isBlank(QStringView text)
     }
     return true;
 }
+
+std::optional<bool> readYesNo(QStringView text)
+{
+    static const QStringView yes[] = {u"Y", u"1", u"TRUE"};
+    static const QStringView no[] = {u"N", u"0", u"FALSE", u""};
+    const QString t = trimControl(text);
+    for (QStringView word : yes) {
+        if (equalsFoldingAsciiLetters(t, word))
+            return true;
+    }
+    for (QStringView word : no) {
+        if (equalsFoldingAsciiLetters(t, word))
+            return false;
+    }
+    return std::nullopt;
+}

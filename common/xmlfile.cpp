@@ -1,28 +1,32 @@
 #include "xmlfile.h"
 
 #include "filesave.h"
-
-#include <QFile>
+#include "quotedtext.h"
 
 bool saveXmlAtomically(const QDomDocument &document, const QString &path, QString *error)
 {
     return saveBytesAtomically(document.toByteArray(-1), path, error);
 }
 
-bool loadXmlFile(const QString &path, QDomDocument &document, QString *error)
+bool loadXmlFile(const QString &path, QDomDocument &document, QString *error, const XmlLimits &limits)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString problem;
+    if (!readBoundedXmlFile(path, bytes, limits, &problem)) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1: %2").arg(path, problem);
         return false;
     }
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, &message, &line, &column)) {
+    if (!document.setContent(bytes, &message, &line, &column)) {
+        document.clear();
         if (error)
-            *error = QStringLiteral("%1: %2 (line %3, column %4)").arg(path, message).arg(line).arg(column);
+            *error = QStringLiteral("%1: %2 (line %3, column %4)")
+                         .arg(path, oneLine(message, 200))
+                         .arg(line)
+                         .arg(column);
         return false;
     }
     return true;

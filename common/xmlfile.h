@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xmlbounds.h"
+
 #include <QDomDocument>
 #include <QString>
 
@@ -9,8 +11,10 @@
 // false and sets error to a text that names the file and the reason.
 bool saveXmlAtomically(const QDomDocument &document, const QString &path, QString *error = nullptr);
 
-// Parses a file; on failure returns false with the parser's message (line and column) in error.
-bool loadXmlFile(const QString &path, QDomDocument &document, QString *error = nullptr);
+// Parses a file within limits (checked before any node is built); on failure returns false with a
+// one-line message in error: the file, and the limit passed or the parser's message (line and column).
+bool loadXmlFile(const QString &path, QDomDocument &document, QString *error = nullptr,
+                 const XmlLimits &limits = XmlLimits::smallFile());
 
 // The root as the program's readers take it: the first top-level element, whatever its name
 // (a declaration or comment before it is passed over).

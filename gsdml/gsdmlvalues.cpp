@@ -7,7 +7,8 @@
 bool readGsdmlValues(const QString &parGenPath, GsdmlValues &values, QString *error)
 {
     values = GsdmlValues();
-    if (!QFileInfo(parGenPath).isFile())
+    // Only a file that is not there means the defaults; a folder or an unreadable file is an error.
+    if (!QFileInfo::exists(parGenPath))
         return true;
     QDomDocument document;
     if (!loadXmlFile(parGenPath, document, error))

@@ -1,7 +1,9 @@
 #include "bank1image.h"
 
 #include "appidentity.h"
+#include "bytewriter.h"
 #include "pargenschema.h"
+#include "quotedtext.h"
 #include "xmlfile.h"
 
 #include <QDomDocument>
@@ -137,19 +139,35 @@ bool Read_ParGen_Bank1(const QString &File_ParGen, TBank1_Image &bank1, Bank2::T
     // Checked before anything changes, so a refused file leaves the record as it was.
     for (const ParGenSource &source : kParGenSources) {
         const Bank1FieldLayout &field = Bank1Layout::field(source.target);
-        if (source.tooLong != TooLong::Refuse)
+        if (field.kind != Bank1Kind::Text)
             continue;
         const QString text = file.text(source.first);
-        if (text.size() > textRoom(field)) {
+        const QString problem = zeroByteProblem(QString::fromLatin1(parGenField(source.first).element),
+                                                QStringView(text).left(textRoom(field)));
+        if (!problem.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(File_ParGen, problem);
+            return false;
+        }
+        if (source.tooLong == TooLong::Refuse && text.size() > textRoom(field)) {
             if (error)
                 *error = QStringLiteral(
-                             "%1: the PROFINET name of station \"%2\" has %3 characters; the device holds at "
+                             "%1: the PROFINET name of station %2 has %3 characters; the device holds at "
                              "most %4")
-                             .arg(File_ParGen, text)
+                             .arg(File_ParGen, quoted(text))
                              .arg(text.size())
                              .arg(textRoom(field));
             return false;
         }
+    }
+
+    // The NTP server's address goes into the variable bank, whole.
+    const QString ntpProblem = zeroByteProblem(QString::fromLatin1(parGenField(F::NTP_Server_URL).element),
+                                               file.text(F::NTP_Server_URL));
+    if (!ntpProblem.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(File_ParGen, ntpProblem);
+        return false;
     }
 
     Set_Bank1_Version(bank1);

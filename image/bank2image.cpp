@@ -7,23 +7,6 @@ namespace Bank2 {
 
 namespace {
 
-struct TypeSize
-{
-    const char16_t *name;
-    int size;
-};
-
-constexpr TypeSize kTypeSizes[] = {
-    {u"BOOLEAN", 1}, {u"INT8", 1},   {u"UINT8", 1},    {u"INT16", 2},  {u"UINT16", 2},
-    {u"INT32", 4},   {u"UINT32", 4}, {u"INT64", 8},    {u"UINT64", 8}, {u"FLOAT", 4},
-    {u"DOUBLE", 8},  {u"STRING", 0}, {u"DATETIME", 8}, {u"GUID", 16},  {u"BYTESTRING", 0},
-};
-
-bool sameType(const QString &varType, QStringView name)
-{
-    return equalsFoldingAsciiLetters(trimControl(varType), name);
-}
-
 namespace N = NodeIdLayout;
 
 const QString *nodeIdText(const TOPC_UA_Var &var)
@@ -91,20 +74,6 @@ void writeRecord(ByteWriter &out, const Record &record, const RecordField<Record
 }
 
 } // namespace
-
-int Type_Size(const QString &varType)
-{
-    for (const TypeSize &type : kTypeSizes) {
-        if (sameType(varType, type.name))
-            return type.size;
-    }
-    return 1;
-}
-
-bool Is_String_Type(const QString &varType)
-{
-    return sameType(varType, u"STRING") || sameType(varType, u"BYTESTRING");
-}
 
 qint64 assignAddresses(TOPC_UA_Main &main, quint32 base)
 {

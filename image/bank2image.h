@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank2layout.h"
+#include "typesize.h"
 
 #include <QString>
 #include <span>
@@ -9,10 +10,9 @@
 // in place at its load address. The records and their layout are in bank2layout.h.
 namespace Bank2 {
 
-// Bytes a value of the type occupies (trimmed, letters a-z folded): 0 for the string types, 1 for an
-// unknown type.
-int Type_Size(const QString &varType);
-bool Is_String_Type(const QString &varType);
+// Bytes a value of the type occupies, shared with the data area map.
+using ::Is_String_Type;
+using ::Type_Size;
 
 // Gives every address field (the servers' requests_add and every text's address) its device address
 // for an image loaded at base, and returns the image's size in bytes.

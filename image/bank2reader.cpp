@@ -1,8 +1,10 @@
 #include "bank2reader.h"
 
+#include "bytewriter.h"
 #include "conversions.h"
 #include "integerreader.h"
 #include "opcuaclientschema.h"
+#include "quotedtext.h"
 #include "xmlfile.h"
 
 #include <QDomDocument>
@@ -56,12 +58,24 @@ public:
         return text(e, Schema::VariableAttributes[size_t(a)]);
     }
 
+    // A zero-terminated text of the image: refused when a character would end it early.
+    QString deviceText(const QDomElement &e, Schema::ServerAttribute a) const
+    {
+        const QString value = text(e, a);
+        const bool secret = a == Schema::SPassword || a == Schema::SPrivateKey;
+        const QString problem = zeroByteProblem(Schema::name(a), value, secret);
+        if (!problem.isEmpty())
+            fail(problem);
+        return value;
+    }
+
     int integer(const QDomElement &e, Schema::VariableAttribute a) const
     {
         const QString value = text(e, a);
         int result = 0;
         if (!tryReadInteger(value, result))
-            fail(QStringLiteral("the attribute %1 is not an integer: \"%2\"").arg(Schema::name(a), value));
+            fail(
+                QStringLiteral("the attribute %1 is not an integer: %2").arg(Schema::name(a), quoted(value)));
         return result;
     }
 
@@ -91,27 +105,6 @@ quint8 flagBit(const QDomElement &e, Schema::VariableAttribute a, quint8 bit)
     return isFlagOn(e.attribute(Schema::name(a))) ? bit : quint8(0);
 }
 
-// Where a read variable's value lies within what the server returns: whole elements of an array,
-// a slice of a string, or the whole value.
-void setReadRange(TOPC_UA_Var &var, const QDomElement &e, const QString &varType, const Place &place)
-{
-    const int size = Type_Size(varType);
-    int start = 0;
-    int length = 0;
-    const bool haveRange = tryReadInteger(place.text(e, Schema::VStart), start) &&
-                           tryReadInteger(place.text(e, Schema::VLength), length);
-    if (haveRange && place.text(e, Schema::VVarArray) == u"Array") {
-        var.Start = quint16(qint64(start) * size);
-        var.Tot = quint16(qint64(length) * size);
-    } else if (haveRange && Is_String_Type(varType)) {
-        var.Start = quint16(start);
-        var.Tot = quint16(length);
-    } else {
-        var.Start = 0;
-        var.Tot = quint16(size);
-    }
-}
-
 TOPC_UA_Var readVariable(const QDomElement &e, bool isRead, const Place &place)
 {
     using namespace Schema;
@@ -136,7 +129,9 @@ TOPC_UA_Var readVariable(const QDomElement &e, bool isRead, const Place &place)
         var.time = quint32(place.integer(e, VTime));
         var.is_read = 1;
         var.options = Option::OnTimer | swaps;
-        setReadRange(var, e, varType, place);
+        const ReadRange range = readRange(place.text(e, VVarArray), place.text(e, VStart), place.text(e, VLength), varType);
+        var.Start = range.Start;
+        var.Tot = range.Tot;
     } else {
         var.time = quint32(readInteger(place.text(e, VTime), 0));
         var.is_read = 0;
@@ -164,12 +159,12 @@ TOPC_UA_Server readServer(const QDomElement &e, const QString &path, int number)
 {
     const Place place(path, number);
     TOPC_UA_Server server;
-    server.server_address = place.text(e, Schema::SServerAddress);
+    server.server_address = place.deviceText(e, Schema::SServerAddress);
     server.user_pass_auth_flag = Str_To_Auth(place.text(e, Schema::SAuthorization));
-    server.username = place.text(e, Schema::SUserName);
-    server.password = place.text(e, Schema::SPassword);
-    server.cert = place.text(e, Schema::SCertificate);
-    server.priv_key = place.text(e, Schema::SPrivateKey);
+    server.username = place.deviceText(e, Schema::SUserName);
+    server.password = place.deviceText(e, Schema::SPassword);
+    server.cert = place.deviceText(e, Schema::SCertificate);
+    server.priv_key = place.deviceText(e, Schema::SPrivateKey);
     server.security_type = quint32(Str_To_SecType(place.text(e, Schema::SSecurityType))) + 1;
     server.security_policy = Str_To_SecPolicy(place.text(e, Schema::SSecurityPolicy));
 
@@ -186,7 +181,7 @@ QList<TOPC_UA_Server> readServers(const QString &path)
 {
     QDomDocument document;
     QString loadError;
-    if (!loadXmlFile(path, document, &loadError))
+    if (!loadXmlFile(path, document, &loadError, XmlLimits::clientFile()))
         throw ReadFault{loadError};
     QDomElement root;
     for (QDomNode n = document.firstChild(); !n.isNull(); n = n.nextSibling()) {

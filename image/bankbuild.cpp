@@ -2,10 +2,13 @@
 
 #include "bankbuilder.h"
 #include "configurationfiles.h"
-#include "updatedevice.h"
 
-bool buildAndSaveBanks(const QString &configFolder, QString *error)
+bool buildBanks(const QString &configFolder, BankImages &images, QString *error)
 {
+    const ConfigurationFiles configuration = ConfigurationFiles::in(configFolder);
     BankBuilder builder;
-    return buildBankFiles(builder, ConfigurationFiles::in(configFolder), error);
+    if (!builder.Build_Bank_Images(configuration.File_ParGen, configuration.File_OPC_UA_Client, error))
+        return false;
+    images = {builder.bank1Bytes(), builder.bank2Bytes()};
+    return true;
 }

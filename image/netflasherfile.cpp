@@ -1,5 +1,6 @@
 #include "netflasherfile.h"
 
+#include "filesave.h"
 #include "updatefiles.h"
 #include "xmlfile.h"
 
@@ -113,7 +114,7 @@ QDomDocument buildNetFlasherDocument(const NetFlasherRequest &request)
     return document;
 }
 
-bool Compile_XML_Parameter_New_Boot(const NetFlasherRequest &request, const QString &folder, QString *error)
+bool netFlasherFileBytes(const NetFlasherRequest &request, QByteArray &bytes, QString *error)
 {
     const QDomDocument document = buildNetFlasherDocument(request);
     if (document.isNull() || document.documentElement().isNull()) {
@@ -123,5 +124,13 @@ bool Compile_XML_Parameter_New_Boot(const NetFlasherRequest &request, const QStr
                          .arg(request.updateOption);
         return false;
     }
-    return saveXmlAtomically(document, nativeJoin(folder, UpdateFiles::ParameterFileName), error);
+    bytes = document.toByteArray(-1);
+    return true;
+}
+
+bool Compile_XML_Parameter_New_Boot(const NetFlasherRequest &request, const QString &folder, QString *error)
+{
+    QByteArray bytes;
+    return netFlasherFileBytes(request, bytes, error) &&
+           saveBytesAtomically(bytes, nativeJoin(folder, UpdateFiles::ParameterFileName), error);
 }

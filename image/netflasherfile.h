@@ -37,5 +37,8 @@ NetFlasherRequest makeNetFlasherRequest(const QString &deviceAddress, int update
 // The parameter file's document; an empty document when the option is unknown.
 QDomDocument buildNetFlasherDocument(const NetFlasherRequest &request);
 
+// The parameter file's bytes as written; false with the reason when the option is unknown.
+bool netFlasherFileBytes(const NetFlasherRequest &request, QByteArray &bytes, QString *error);
+
 // Writes <folder>/NetFlasher.xml, replacing it whole or leaving the old one; false with the reason.
 bool Compile_XML_Parameter_New_Boot(const NetFlasherRequest &request, const QString &folder, QString *error);

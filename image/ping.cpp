@@ -1,5 +1,7 @@
 #include "ping.h"
 
+#include "quotedtext.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -21,7 +23,7 @@ bool Send_Ping(const QString &target, EchoTransport &transport, int &ping_res, c
     quint32 address = 0;
     if (!parseDeviceAddress(target, address)) {
         if (error)
-            *error = QStringLiteral("\"%1\" is not an IPv4 address").arg(target);
+            *error = QStringLiteral("%1 is not an IPv4 address").arg(quoted(target));
         return false;
     }
     if (!transport.open(error))

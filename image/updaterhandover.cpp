@@ -31,6 +31,11 @@ UpdaterHandover handOverToUpdater(const NetFlasherRequest &request, const QStrin
         handover.error = error;
         return handover;
     }
-    handover.run = Start_Program(handover.program, {}, false, updaterEnvironment(home));
+    handover.run = runUpdater(handover.program, home);
     return handover;
+}
+
+ProgramRun runUpdater(const QString &program, const QString &home)
+{
+    return Start_Program(program, {}, false, updaterEnvironment(home));
 }

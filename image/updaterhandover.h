@@ -27,3 +27,6 @@ struct UpdaterHandover
 // Start_Program does (at most its time limit).
 UpdaterHandover handOverToUpdater(const NetFlasherRequest &request, const QString &home,
                                   const QString &installedFolder);
+
+// Starts the updater program for home without arguments and waits for it as Start_Program does.
+ProgramRun runUpdater(const QString &program, const QString &home);

@@ -2,9 +2,11 @@
 
 #include "bank1check.h"
 #include "bank2check.h"
+#include "boundedfile.h"
 #include "integerreader.h"
 #include "ipaddress.h"
 #include "netflasherschema.h"
+#include "quotedtext.h"
 #include "updatefiles.h"
 #include "xmlfile.h"
 
@@ -23,6 +25,9 @@ struct KnownImage
     UpdateImage kind;
     const char *name;
 };
+
+// No image the device takes comes near this; a larger file (or a device file) is not read.
+constexpr qint64 kLargestImage = 16 << 20;
 
 const KnownImage kKnownImages[] = {
     {UpdateFiles::FirmwareLoadAddress, UpdateImage::Firmware, "the firmware image"},
@@ -89,10 +94,12 @@ QString compareElements(const QStringList &found, const QStringList &expected)
         if (i >= found.size())
             return QStringLiteral("%1 is missing").arg(expected[i]);
         if (found[i] != expected[i])
-            return QStringLiteral("element %1 is %2 where %3 belongs").arg(i + 1).arg(found[i], expected[i]);
+            return QStringLiteral("element %1 is %2 where %3 belongs")
+                .arg(i + 1)
+                .arg(oneLine(found[i], 64), expected[i]);
     }
     if (found.size() > expected.size())
-        return QStringLiteral("unexpected element %1").arg(found[expected.size()]);
+        return QStringLiteral("unexpected element %1").arg(oneLine(found[expected.size()], 64));
     return QString();
 }
 
@@ -134,7 +141,8 @@ void Checker::checkValues(const QDomElement &parent, std::span<const Element> el
         const QString name = QString::fromLatin1(element.name);
         const QString text = childText(parent, name, QString());
         if (!valueFits(text, element.rule))
-            problem(QStringLiteral("%1%2 is \"%3\", not %4").arg(where, name, text, ruleText(element.rule)));
+            problem(
+                QStringLiteral("%1%2 is %3, not %4").arg(where, name, quoted(text), ruleText(element.rule)));
     }
 }
 
@@ -154,7 +162,8 @@ void Checker::run(const QString &path)
     const QDomElement root = firstTopLevelElement(document);
     const QString rootName = QString::fromLatin1(Schema::Root);
     if (root.tagName() != rootName) {
-        problem(QStringLiteral("%1: the root element is %2, not %3").arg(path, root.tagName(), rootName));
+        problem(QStringLiteral("%1: the root element is %2, not %3")
+                    .arg(path, oneLine(root.tagName(), 64), rootName));
         return;
     }
     const QString order = compareElements(childNames(root), Schema::headerNames());
@@ -167,13 +176,13 @@ void Checker::run(const QString &path)
     m_report.title = text(root, H::Title);
     const QString version = QString::fromLatin1(Schema::header(H::Version).text);
     if (text(root, H::Version) != version)
-        problem(QStringLiteral("%1 is \"%2\"; this updater reads version %3")
-                    .arg(Schema::name(H::Version), text(root, H::Version), version));
+        problem(QStringLiteral("%1 is %2; this updater reads version %3")
+                    .arg(Schema::name(H::Version), quoted(text(root, H::Version)), version));
     const QString device = text(root, H::IP_Address_Dev);
     quint32 address = 0;
     if (!parseDeviceAddress(device, address))
-        problem(
-            QStringLiteral("%1 \"%2\" is not an IPv4 address").arg(Schema::name(H::IP_Address_Dev), device));
+        problem(QStringLiteral("%1 %2 is not an IPv4 address")
+                    .arg(Schema::name(H::IP_Address_Dev), quoted(device)));
     checkValues(root, Schema::headerElements(), QString());
     const QString protectionsName = QString::fromLatin1(Schema::Protections);
     const QString protectionName = QString::fromLatin1(Schema::Protection);
@@ -183,8 +192,9 @@ void Checker::run(const QString &path)
         problem(QStringLiteral("%1 holds no %2 number").arg(protectionsName, protectionName));
 
     m_report.plan << QStringLiteral("Device %1: application port %2, boot ports %3 and %4")
-                         .arg(device, text(root, H::Application_Port), text(root, H::Boot_Port),
-                              text(root, H::Boot_Port_Sec));
+                         .arg(oneLine(device, 64), oneLine(text(root, H::Application_Port), 64),
+                              oneLine(text(root, H::Boot_Port), 64),
+                              oneLine(text(root, H::Boot_Port_Sec), 64));
 
     const QString operationsName = QString::fromLatin1(Schema::Operations);
     const QString operationName = QString::fromLatin1(Schema::Operation);
@@ -192,7 +202,8 @@ void Checker::run(const QString &path)
     QList<QDomElement> list;
     for (QDomElement op = operations.firstChildElement(); !op.isNull(); op = op.nextSiblingElement()) {
         if (op.tagName() != operationName) {
-            problem(QStringLiteral("%1 holds %2, not %3").arg(operationsName, op.tagName(), operationName));
+            problem(QStringLiteral("%1 holds %2, not %3")
+                        .arg(operationsName, oneLine(op.tagName(), 64), operationName));
             return;
         }
         list << op;
@@ -231,8 +242,8 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
             known = &image;
     }
     if (!known) {
-        problem(where + QStringLiteral("start address \"%1\" holds no image this updater knows")
-                            .arg(text(operation, O::Ope_Start_Address)));
+        problem(where + QStringLiteral("start address %1 holds no image this updater knows")
+                            .arg(quoted(text(operation, O::Ope_Start_Address))));
         return;
     }
     for (const Loaded &loaded : std::as_const(m_loaded)) {
@@ -252,17 +263,18 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
                               : QStringLiteral("starts the application before the later operations ran")));
 
     const QString fileName = text(operation, O::Ope_FileName);
-    QFile file(fileName);
+    // The path as messages and the plan show it: one line, whatever the file holds.
+    const QString shownName = oneLine(fileName, 300);
     QByteArray bytes;
+    QString readError;
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
-        problem(where +
-                QStringLiteral("%1 \"%2\" does not exist").arg(QString::fromLatin1(known->name), fileName));
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        problem(where + QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    } else {
-        bytes = file.readAll();
-        if (bytes.isEmpty())
-            problem(where + QStringLiteral("%1 is empty").arg(fileName));
+        problem(
+            where +
+            QStringLiteral("%1 %2 does not exist").arg(QString::fromLatin1(known->name), quoted(fileName)));
+    } else if (!readBoundedFile(fileName, bytes, kLargestImage, &readError)) {
+        problem(where + QStringLiteral("%1: %2").arg(shownName, readError));
+    } else if (bytes.isEmpty()) {
+        problem(where + QStringLiteral("%1 is empty").arg(shownName));
     }
 
     const bool readBack = isFlagOn(text(operation, O::Ope_Read_Back));
@@ -275,42 +287,42 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
     m_report.plan << QStringLiteral("Operation %1 of %2: load %3 %4 %5%6%7")
                          .arg(number)
                          .arg(count)
-                         .arg(QString::fromLatin1(known->name), fileName, range,
+                         .arg(QString::fromLatin1(known->name), shownName, range,
                               readBack ? QStringLiteral(", then read it back") : QString(),
                               isFlagOn(goToApp) ? QStringLiteral(", then start the application") : QString());
-    m_loaded << Loaded{known->kind, known->startAddress, bytes.size(), fileName};
+    m_loaded << Loaded{known->kind, known->startAddress, bytes.size(), shownName};
     if (bytes.isEmpty())
         return;
 
     QString error;
     if (known->kind == UpdateImage::Bank1) {
-        m_bank1Where = where + fileName;
+        m_bank1Where = where + shownName;
         m_bank1Read = true;
         if (!checkBank1(bytes, m_bank1, &error)) {
-            problem(QStringLiteral("%1%2: %3").arg(where, fileName, error));
+            problem(QStringLiteral("%1%2: %3").arg(where, shownName, error));
             m_bank1Read = bytes.size() == qsizetype(UpdateFiles::Bank1Size);
             return;
         }
         m_report.plan
             << QStringLiteral(
-                   "    checksum 0x%1 correct; version \"%2\"; station \"%3\", PROFINET %4, OPC UA client %5")
+                   "    checksum 0x%1 correct; version %2; station %3, PROFINET %4, OPC UA client %5")
                    .arg(m_bank1.storedChecksum, 8, 16, QLatin1Char('0'))
-                   .arg(m_bank1.version, m_bank1.stationName, m_bank1.profinetAddress,
+                   .arg(quoted(m_bank1.version), quoted(m_bank1.stationName), m_bank1.profinetAddress,
                         m_bank1.opcUaClientAddress);
     } else if (known->kind == UpdateImage::Bank2) {
         Bank2Facts facts;
         if (!checkBank2(bytes, known->startAddress, facts, &error)) {
-            problem(QStringLiteral("%1%2: %3").arg(where, fileName, error));
+            problem(QStringLiteral("%1%2: %3").arg(where, shownName, error));
             return;
         }
-        m_report.plan << QStringLiteral("    %1 server(s), NTP \"%2\" every %3 s; every address consistent")
+        m_report.plan << QStringLiteral("    %1 server(s), NTP %2 every %3 s; every address consistent")
                              .arg(facts.servers.size())
-                             .arg(facts.ntpAddress)
+                             .arg(quoted(facts.ntpAddress, 200))
                              .arg(facts.ntpPoll);
         for (int s = 0; s < facts.servers.size(); ++s)
-            m_report.plan << QStringLiteral("    server %1 \"%2\": %3 read and %4 write request(s)")
+            m_report.plan << QStringLiteral("    server %1 %2: %3 read and %4 write request(s)")
                                  .arg(s + 1)
-                                 .arg(facts.servers[s].address)
+                                 .arg(quoted(facts.servers[s].address, 200))
                                  .arg(facts.servers[s].reads)
                                  .arg(facts.servers[s].writes);
     }

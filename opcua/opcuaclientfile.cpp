@@ -3,12 +3,15 @@
 #include "filesave.h"
 #include "integerreader.h"
 #include "opcuaclientschema.h"
+#include "quotedtext.h"
+#include "xmlbounds.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -67,6 +70,84 @@ struct AttributeSlots
     QString yesNo(int slot) const { return flag(slot) ? QStringLiteral("Y") : QStringLiteral("N"); }
 };
 
+enum class VariableFill
+{
+    Done,
+    MissingRequired,
+    BadNameSpaceIndex
+};
+
+// Fills a variable from its attributes, as the file is read; on a fault `slot` names the attribute.
+VariableFill fillVariable(const AttributeSlots<VariableAttributeCount> &a, TOPC_UA_Variable &v, int &slot)
+{
+    if (const int missing = a.firstMissing(); missing >= 0) {
+        slot = missing;
+        return VariableFill::MissingRequired;
+    }
+    int nameSpaceIndex = 0;
+    if (!tryReadInteger(a.value[VNameSpaceIndex], nameSpaceIndex)) {
+        slot = VNameSpaceIndex;
+        return VariableFill::BadNameSpaceIndex;
+    }
+    // The node type decides how the identifier is parsed, so it goes first.
+    v.Enable = a.flag(VEnable);
+    v.DispalyName = a.text(VDisplayName);
+    v.setNodeType(a.text(VNodeType));
+    v.setNodeID(a.text(VNodeID));
+    v.setVarType(a.text(VVarType));
+    v.nameSpaceIndex = quint16(nameSpaceIndex);
+    v.VarArray = a.text(VVarArray);
+    v.Start = a.text(VStart);
+    v.Len = a.text(VLength);
+    v.OnChange = a.yesNo(VOnChange);
+    v.OnCMD = a.yesNo(VOnCMD);
+    v.OnTimer = a.yesNo(VOnTimer);
+    v.Time = a.text(VTime);
+    v.Position = a.text(VPosition);
+    v.StartBit = a.text(VStartBit);
+    v.Swap = a.flag(VSwap);
+    v.Swap_Word = a.flag(VSwap_Word);
+    v.Swap_All = a.flag(VSwap_All);
+    v.Mnemonic = a.text(VMnemonic);
+    return VariableFill::Done;
+}
+
+// The variable attributes the reader takes as flags ("1" on, anything else off).
+constexpr VariableAttribute kVariableFlags[] = {VEnable, VOnChange, VOnCMD, VOnTimer, VSwap, VSwap_Word, VSwap_All};
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString yesFlag(const QString &yesNo) { return flag(yesNo == u"Y"); }
+
+// A variable's attribute as the file stores it. Write variables are single values taken whole.
+QString variableValue(const TOPC_UA_Variable &v, VariableAttribute a, bool writeList)
+{
+    static const QString var = QStringLiteral("Var");
+    static const QString zero = QStringLiteral("0");
+    switch (a) {
+    case VEnable: return flag(v.Enable);
+    case VDisplayName: return v.DispalyName;
+    case VNodeType: return v.NodeType();
+    case VNodeID: return v.NodeID();
+    case VVarType: return v.VarType();
+    case VNameSpaceIndex: return QString::number(v.nameSpaceIndex);
+    case VVarArray: return writeList ? var : v.VarArray;
+    case VStart: return writeList ? zero : v.Start;
+    case VLength: return writeList ? zero : v.Len;
+    case VOnChange: return yesFlag(v.OnChange);
+    case VOnCMD: return yesFlag(v.OnCMD);
+    case VOnTimer: return yesFlag(v.OnTimer);
+    case VTime: return v.Time;
+    case VPosition: return v.Position;
+    case VStartBit: return v.StartBit;
+    case VSwap: return flag(v.Swap);
+    case VSwap_Word: return flag(v.Swap_Word);
+    case VSwap_All: return flag(v.Swap_All);
+    case VMnemonic: return v.Mnemonic;
+    case VariableAttributeCount: break;
+    }
+    return QString();
+}
+
 class Reader
 {
 public:
@@ -87,7 +168,7 @@ public:
                 *reason = QStringLiteral("not well-formed XML at line %1, column %2: %3")
                               .arg(m_xml.lineNumber())
                               .arg(m_xml.columnNumber())
-                              .arg(m_xml.errorString());
+                              .arg(oneLine(m_xml.errorString(), 200));
         }
         return false;
     }
@@ -106,7 +187,7 @@ private:
             return;
         }
         if (m_xml.name() != Root) {
-            fail(QStringLiteral("the root element is \"%1\", not \"%2\"").arg(m_xml.name().toString(), Root));
+            fail(QStringLiteral("the root element is %1, not \"%2\"").arg(quoted(m_xml.name()), Root));
             return;
         }
         bool haveList = false;
@@ -214,51 +295,30 @@ private:
     {
         AttributeSlots<VariableAttributeCount> a(VariableAttributes);
         a.collect(m_xml.attributes());
-        if (const int missing = a.firstMissing(); missing >= 0) {
+        int slot = -1;
+        switch (fillVariable(a, v, slot)) {
+        case VariableFill::Done:
+            return true;
+        case VariableFill::MissingRequired:
             fail(QStringLiteral("%1 variable %2 of server %3 lacks the attribute \"%4\"")
                      .arg(QLatin1String(kind))
                      .arg(number)
                      .arg(server)
-                     .arg(VariableAttributes[size_t(missing)].name));
+                     .arg(VariableAttributes[size_t(slot)].name));
             return false;
-        }
-        int nameSpaceIndex = 0;
-        if (!tryReadInteger(a.value[VNameSpaceIndex], nameSpaceIndex)) {
-            fail(QStringLiteral("%1 variable %2 of server %3: %4 \"%5\" is not a number")
+        case VariableFill::BadNameSpaceIndex:
+            fail(QStringLiteral("%1 variable %2 of server %3: %4 %5 is not a number")
                      .arg(QLatin1String(kind))
                      .arg(number)
                      .arg(server)
-                     .arg(name(VNameSpaceIndex), a.value[VNameSpaceIndex].toString()));
+                     .arg(name(VNameSpaceIndex), quoted(a.value[VNameSpaceIndex])));
             return false;
         }
-        // The node type decides how the identifier is parsed, so it goes first.
-        v.Enable = a.flag(VEnable);
-        v.DispalyName = a.text(VDisplayName);
-        v.setNodeType(a.text(VNodeType));
-        v.setNodeID(a.text(VNodeID));
-        v.setVarType(a.text(VVarType));
-        v.nameSpaceIndex = quint16(nameSpaceIndex);
-        v.VarArray = a.text(VVarArray);
-        v.Start = a.text(VStart);
-        v.Len = a.text(VLength);
-        v.OnChange = a.yesNo(VOnChange);
-        v.OnCMD = a.yesNo(VOnCMD);
-        v.OnTimer = a.yesNo(VOnTimer);
-        v.Time = a.text(VTime);
-        v.Position = a.text(VPosition);
-        v.StartBit = a.text(VStartBit);
-        v.Swap = a.flag(VSwap);
-        v.Swap_Word = a.flag(VSwap_Word);
-        v.Swap_All = a.flag(VSwap_All);
-        v.Mnemonic = a.text(VMnemonic);
-        return true;
+        return false;
     }
 
     QXmlStreamReader m_xml;
 };
-
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-QString yesFlag(const QString &yesNo) { return flag(yesNo == u"Y"); }
 
 class Writer
 {
@@ -324,36 +384,6 @@ private:
         return QString();
     }
 
-    static QString variableValue(const TOPC_UA_Variable &v, VariableAttribute a, bool writeList)
-    {
-        // Write variables are single values taken whole.
-        static const QString var = QStringLiteral("Var");
-        static const QString zero = QStringLiteral("0");
-        switch (a) {
-        case VEnable: return flag(v.Enable);
-        case VDisplayName: return v.DispalyName;
-        case VNodeType: return v.NodeType();
-        case VNodeID: return v.NodeID();
-        case VVarType: return v.VarType();
-        case VNameSpaceIndex: return QString::number(v.nameSpaceIndex);
-        case VVarArray: return writeList ? var : v.VarArray;
-        case VStart: return writeList ? zero : v.Start;
-        case VLength: return writeList ? zero : v.Len;
-        case VOnChange: return yesFlag(v.OnChange);
-        case VOnCMD: return yesFlag(v.OnCMD);
-        case VOnTimer: return yesFlag(v.OnTimer);
-        case VTime: return v.Time;
-        case VPosition: return v.Position;
-        case VStartBit: return v.StartBit;
-        case VSwap: return flag(v.Swap);
-        case VSwap_Word: return flag(v.Swap_Word);
-        case VSwap_All: return flag(v.Swap_All);
-        case VMnemonic: return v.Mnemonic;
-        case VariableAttributeCount: break;
-        }
-        return QString();
-    }
-
     bool writeList(const QLatin1String &element, const QList<TOPC_UA_Variable> &list, bool writeList,
                    qsizetype server, const char *kind, QString *reason)
     {
@@ -382,6 +412,12 @@ private:
 bool OpcUaClientFile::read(const QByteArray &xml, OpcUaServerList &servers, QString *reason)
 {
     servers.clear();
+    const QString problem = xmlBoundsProblem(xml, XmlLimits::clientFile());
+    if (!problem.isEmpty()) {
+        if (reason)
+            *reason = problem;
+        return false;
+    }
     OpcUaServerList loaded;
     if (!Reader(xml).read(loaded, reason))
         return false;
@@ -392,20 +428,11 @@ bool OpcUaClientFile::read(const QByteArray &xml, OpcUaServerList &servers, QStr
 OpcUaClientFile::Status OpcUaClientFile::load(const QString &path, OpcUaServerList &servers, QString *reason)
 {
     servers.clear();
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return Status::Missing;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (reason)
-            *reason = file.errorString();
+    QByteArray bytes;
+    if (!readBoundedFile(path, bytes, XmlLimits::clientFile().maxBytes, reason))
         return Status::Failed;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (reason)
-            *reason = file.errorString();
-        return Status::Failed;
-    }
     return read(bytes, servers, reason) ? Status::Loaded : Status::Failed;
 }
 
@@ -429,4 +456,43 @@ bool OpcUaClientFile::save(const QString &path, const OpcUaServerList &servers, 
         return false;
     }
     return saveBytesAtomically(bytes, path, error);
+}
+
+QList<OpcUaClientFile::Attribute> OpcUaClientFile::variableAttributes()
+{
+    QList<Attribute> attributes;
+    for (size_t slot = 0; slot < VariableAttributeCount; ++slot) {
+        attributes.append({VariableAttributes[slot].name, VariableAttributes[slot].editorDefault == nullptr,
+                           std::find(std::begin(kVariableFlags), std::end(kVariableFlags), VariableAttribute(slot))
+                               != std::end(kVariableFlags)});
+    }
+    return attributes;
+}
+
+QStringList OpcUaClientFile::variableAttributeValues(const TOPC_UA_Variable &variable, bool writeList)
+{
+    QStringList values;
+    values.reserve(VariableAttributeCount);
+    for (size_t slot = 0; slot < VariableAttributeCount; ++slot)
+        values.append(variableValue(variable, VariableAttribute(slot), writeList));
+    return values;
+}
+
+bool OpcUaClientFile::variableFromAttributes(const QList<std::optional<QString>> &values, TOPC_UA_Variable &variable,
+                                             int *faultyAttribute)
+{
+    variable = TOPC_UA_Variable();
+    AttributeSlots<VariableAttributeCount> a(VariableAttributes);
+    for (size_t slot = 0; slot < VariableAttributeCount && slot < size_t(values.size()); ++slot) {
+        if (values[qsizetype(slot)]) {
+            a.value[slot] = *values[qsizetype(slot)];
+            a.found[slot] = true;
+        }
+    }
+    int slot = -1;
+    if (fillVariable(a, variable, slot) == VariableFill::Done)
+        return true;
+    if (faultyAttribute)
+        *faultyAttribute = slot;
+    return false;
 }

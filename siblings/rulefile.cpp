@@ -1,5 +1,6 @@
 #include "rulefile.h"
 
+#include "boundedfile.h"
 #include "filesave.h"
 #include "xmlchars.h"
 
@@ -10,8 +11,10 @@
 
 RuleRow::RuleRow(const SiblingGroup &group) : m_group(&group)
 {
-    m_values.resize(group.columns.size());
-    m_present.fill(false, group.columns.size());
+    Q_ASSERT(group.columns.size() <= 64);
+    m_cells.reserve(group.columns.size());
+    for (const SiblingColumn &column : group.columns)
+        m_cells << column.missing;
 }
 
 bool RuleRow::has(QStringView attribute) const
@@ -19,7 +22,7 @@ bool RuleRow::has(QStringView attribute) const
     if (!m_group)
         return false;
     const int c = m_group->columnOf(attribute);
-    return c >= 0 && m_present[c];
+    return c >= 0 && (m_present >> c & 1);
 }
 
 QString RuleRow::value(QStringView attribute, const QString &def) const
@@ -27,26 +30,15 @@ QString RuleRow::value(QStringView attribute, const QString &def) const
     if (!m_group)
         return def;
     const int c = m_group->columnOf(attribute);
-    return (c >= 0 && m_present[c]) ? m_values[c] : def;
-}
-
-QStringList RuleRow::cells() const
-{
-    QStringList cells;
-    if (!m_group)
-        return cells;
-    cells.reserve(m_values.size());
-    for (int c = 0; c < m_values.size(); ++c)
-        cells << (m_present[c] ? m_values[c] : m_group->columns[c].missing);
-    return cells;
+    return (c >= 0 && (m_present >> c & 1)) ? m_cells[c] : def;
 }
 
 void RuleRow::set(int column, const QString &text)
 {
-    if (column < 0 || column >= m_values.size())
+    if (column < 0 || column >= m_cells.size())
         return;
-    m_values[column] = text;
-    m_present[column] = true;
+    m_cells[column] = text;
+    m_present |= quint64(1) << column;
 }
 
 namespace RuleFile {
@@ -59,6 +51,11 @@ QString where(const QXmlStreamReader &xml)
 }
 
 } // namespace
+
+XmlLimits limits()
+{
+    return {16 << 20, 16, 64, 40000, 400000};
+}
 
 ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
 {
@@ -74,6 +71,16 @@ ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
         result.groups.clear();
         return result;
     };
+    const QString problem = xmlBoundsProblem(bytes, limits());
+    if (!problem.isEmpty())
+        return fail(problem);
+
+    QList<RuleRow> blank;          // a row of each group with every attribute missing
+    QList<QStringList> lastValues; // per group and column, the text read last
+    for (const SiblingGroup &group : member.groups) {
+        blank.append(RuleRow(group));
+        lastValues.append(QStringList(group.columns.size()));
+    }
 
     QXmlStreamReader xml(bytes);
     int depth = 0;
@@ -101,17 +108,21 @@ ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
             } else if (ruleLevel && current >= 0) {
                 const SiblingGroup &group = member.groups[current];
                 QList<RuleRow> &rows = result.groups[current];
-                if (rows.size() >= MaxRules) {
-                    const QString parent = grouped ? group.element : member.root;
-                    return fail(QStringLiteral("%1: %2 holds more than %3 rules")
-                                    .arg(where(xml), parent)
-                                    .arg(MaxRules));
-                }
-                RuleRow row(group);
+                RuleRow row = blank[current];
+                QStringList &last = lastValues[current];
+                int next = 0; // attributes come in column order in the files the editors write
                 for (const QXmlStreamAttribute &a : xml.attributes()) {
-                    const int c = group.columnOf(a.qualifiedName());
-                    if (c >= 0)
-                        row.set(c, a.value().toString());
+                    const QStringView name = a.qualifiedName();
+                    int c = next < group.columns.size() && group.columns[next].attribute == name
+                                ? next
+                                : group.columnOf(name);
+                    if (c < 0)
+                        continue;
+                    // A column often holds the same text row after row: share it instead of copying.
+                    if (a.value() != last[c])
+                        last[c] = a.value().toString();
+                    row.set(c, last[c]);
+                    next = c + 1;
                 }
                 rows.append(std::move(row));
             }
@@ -135,25 +146,14 @@ ReadResult parse(const SiblingMember &member, const QByteArray &bytes)
 ReadResult read(const SiblingMember &member, const QString &path)
 {
     ReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    if (!QFileInfo::exists(path)) {
         result.groups.resize(member.groups.size());
         result.found.fill(false, member.groups.size());
         return result;
     }
-    result.status = Status::Unreadable;
-    if (info.size() > MaxBytes) {
-        result.error = QStringLiteral("the file is larger than %1 MiB").arg(MaxBytes >> 20);
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    const QByteArray bytes = file.read(MaxBytes + 1);
-    if (bytes.size() > MaxBytes) {
-        result.error = QStringLiteral("the file is larger than %1 MiB").arg(MaxBytes >> 20);
+    QByteArray bytes;
+    if (!readBoundedFile(path, bytes, limits().maxBytes, &result.error)) {
+        result.status = Status::Unreadable;
         return result;
     }
     return parse(member, bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "siblingmembers.h"
+#include "xmlbounds.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,14 +21,14 @@ public:
     // The attribute's text as it stands in the file, or def when the element does not carry it.
     QString value(QStringView attribute, const QString &def = QString()) const;
     // The grid cells the row fills: a missing attribute gives its column's value for a missing one.
-    QStringList cells() const;
+    const QStringList &cells() const { return m_cells; }
 
     void set(int column, const QString &text);
 
 private:
     const SiblingGroup *m_group = nullptr;
-    QStringList m_values;
-    QList<bool> m_present;
+    QStringList m_cells;
+    quint64 m_present = 0; // one bit per column; a group has far fewer than 64
 };
 
 // The rows of each of a member's grids, in the member's group order.
@@ -38,10 +39,10 @@ using CellRows = QList<QStringList>;
 // The one reader and writer of every member's file.
 namespace RuleFile {
 
-// The largest file read (a full BACnet or MQTT file is a few megabytes) and the most rules read in
-// one group. A group may hold more rules than its grid has rows: the check says so.
-constexpr qint64 MaxBytes = 64 << 20;
-constexpr int MaxRules = 65536;
+// What a rule file may hold before it is read: a full BACnet or MQTT file is half a megabyte with
+// some 30000 attributes in 4000 elements. A group may hold more rules than its grid has rows (the
+// check says so), within these bounds.
+XmlLimits limits();
 
 enum class Status
 {
@@ -61,7 +62,8 @@ struct ReadResult
 
 // The document's first element is the root, whatever its name; each group is the root's first child
 // element of the group's name (a missing one is empty); every child element of a group (or of the root)
-// is one rule, in order. A document type declaration is refused.
+// is one rule, in order. Bytes beyond limits() are refused before they are parsed, as is a document
+// type declaration.
 ReadResult read(const SiblingMember &member, const QString &path);
 ReadResult parse(const SiblingMember &member, const QByteArray &xml);
 
@@ -71,6 +73,7 @@ ReadResult parse(const SiblingMember &member, const QByteArray &xml);
 QByteArray toXml(const SiblingMember &member, const QList<CellRows> &rows);
 // Writes toXml whole or not at all. Refused, with the row and attribute named, when a cell holds a
 // character XML cannot carry.
-bool write(const SiblingMember &member, const QList<CellRows> &rows, const QString &path, QString *error = nullptr);
+bool write(const SiblingMember &member, const QList<CellRows> &rows, const QString &path,
+           QString *error = nullptr);
 
 } // namespace RuleFile

@@ -111,17 +111,12 @@ void SiblingEditor::buildLayout()
     auto *bar = new QHBoxLayout;
     bar->setSpacing(6);
     for (const char *name : kButtonNames) {
-        QPushButton *button = WindowLook::makeFlatButton(this, name, {0, 0, 110, 30});
-        button->setFixedSize(110, 30);
-        button->setAutoDefault(false);
+        QPushButton *button = WindowLook::makeBarButton(this, name);
         bar->addWidget(button);
         m_rowButtons << button;
     }
     if (!m_member.helper.windowClass.isEmpty()) {
-        m_helperButton = WindowLook::makeFlatButton(this, m_member.helper.buttonName.toLatin1().constData(),
-                                                    {0, 0, 110, 30});
-        m_helperButton->setFixedSize(110, 30);
-        m_helperButton->setAutoDefault(false);
+        m_helperButton = WindowLook::makeBarButton(this, m_member.helper.buttonName.toLatin1().constData());
         bar->addWidget(m_helperButton);
         connect(m_helperButton, &QPushButton::clicked, this, &SiblingEditor::Btn_HelperClick);
     }
@@ -175,14 +170,12 @@ QStringList SiblingEditor::erasedCells(int group) const
     return cells;
 }
 
-void SiblingEditor::eraseGrid(int group)
+void SiblingEditor::eraseGrid(int group, int fromRow)
 {
     GridModel *model = m_models[group];
     const QStringList cells = erasedCells(group);
-    model->beginUpdate();
-    for (int r = 0; r < model->dataRowCount(); ++r)
+    for (int r = fromRow; r < model->dataRowCount(); ++r)
         model->setRowTexts(r, cells);
-    model->endUpdate();
 }
 
 void SiblingEditor::eraseRow(int group, int row)
@@ -192,27 +185,27 @@ void SiblingEditor::eraseRow(int group, int row)
 
 void SiblingEditor::FormShow()
 {
-    for (int g = 0; g < m_member.groups.size(); ++g)
-        eraseGrid(g);
-
     const RuleFile::ReadResult read = RuleFile::read(m_member, m_filePath);
+    QList<CellRows> cells(m_member.groups.size());
     if (read.status == RuleFile::Status::Unreadable) {
         // Nothing of a broken file is shown; the file stays as it is unless the user saves.
         showError(QStringLiteral("%1\n%2").arg(m_filePath, read.error));
     } else if (read.status == RuleFile::Status::Loaded) {
-        const QList<CellRows> cells = cellsOf(read.groups);
+        cells = cellsOf(read.groups);
         const MessageText tooMany = rowLimitFailure(m_member, cells);
         if (!tooMany.isNull()) {
             showError(QStringLiteral("%1\n%2").arg(m_filePath, tooMany.render()));
-        } else {
-            for (int g = 0; g < cells.size(); ++g) {
-                GridModel *model = m_models[g];
-                model->beginUpdate();
-                for (int r = 0; r < cells[g].size(); ++r)
-                    model->setRowTexts(r, cells[g][r]);
-                model->endUpdate();
-            }
+            cells = QList<CellRows>(m_member.groups.size());
         }
+    }
+    // The file's rules, then erased rows.
+    for (int g = 0; g < m_member.groups.size(); ++g) {
+        GridModel *model = m_models[g];
+        model->beginUpdate();
+        for (int r = 0; r < cells[g].size(); ++r)
+            model->setRowTexts(r, cells[g][r]);
+        eraseGrid(g, int(cells[g].size()));
+        model->endUpdate();
     }
 
     Do_Copy.fill(false);
@@ -220,6 +213,12 @@ void SiblingEditor::FormShow()
     for (GridView *view : m_grids)
         view->setCurrentIndex(view->model()->index(0, 1));
     m_grids.first()->setFocus();
+}
+
+void SiblingEditor::setGridOptions(const GridOptions &options)
+{
+    for (GridView *view : m_grids)
+        view->setGridOptions(options);
 }
 
 int SiblingEditor::currentGroup() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gridrowcommands.h"
 #include "siblingmembers.h"
 #include "stepdialog.h"
 
@@ -26,9 +27,10 @@ public:
 
     void Set_Lang() override;
 
-    // The file the window opens and saves; set before each opening.
+    // The file the window opens and saves, and the grids' options; set before each opening.
     void setFilePath(const QString &path) { m_filePath = path; }
     QString filePath() const { return m_filePath; }
+    void setGridOptions(const GridOptions &options);
 
     // The helper window of the member's helper column: given the cell's text, the new text, or
     // nothing when the helper was cancelled.
@@ -64,7 +66,8 @@ protected:
 private:
     void buildLayout();
     GridView *makeGrid(int group);
-    void eraseGrid(int group);
+    // Erases the rows from fromRow on.
+    void eraseGrid(int group, int fromRow);
     void eraseRow(int group, int row);
     void commitEdits();
     QStringList erasedCells(int group) const;

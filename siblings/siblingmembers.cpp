@@ -252,6 +252,10 @@ constexpr int kFastPacket = 223; // bytes of an NMEA 2000 fast packet
 constexpr int kFrame = 8;        // data bytes of a CAN frame
 constexpr qint64 kNoLimit = std::numeric_limits<int>::max();
 
+// Each member below: its columns in the order of the file's attributes, each with the text a missing
+// attribute reads as; then its rules in the order they are checked on a row (the row limit first, an
+// empty key next where rows can be disabled, then the cells from left to right, rules across rows last).
+
 // ---- CAN -------------------------------------------------------------------------------------
 
 SiblingMember receiveCan()

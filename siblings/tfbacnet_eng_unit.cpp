@@ -28,14 +28,6 @@ enum : int
     kNumberHeader,
 };
 
-QPushButton *barButton(QWidget *parent, const char *name)
-{
-    QPushButton *button = WindowLook::makeFlatButton(parent, name, {0, 0, 110, 30});
-    button->setFixedSize(110, 30);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(QWidget *parent) : StepDialog("TFBACnet_Eng_Unit", parent)
@@ -60,8 +52,8 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(QWidget *parent) : StepDialog("TFBACnet_Eng
     root->setContentsMargins(8, 69, 8, 6);
     root->addWidget(m_grid, 1);
     auto *bar = new QHBoxLayout;
-    m_ok = barButton(this, "Btn_OK");
-    m_cancel = barButton(this, "Btn_Cancel");
+    m_ok = WindowLook::makeBarButton(this, "Btn_OK");
+    m_cancel = WindowLook::makeBarButton(this, "Btn_Cancel");
     bar->addWidget(m_ok);
     bar->addWidget(m_cancel);
     bar->addStretch();

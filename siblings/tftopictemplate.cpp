@@ -33,14 +33,6 @@ enum : int
 // The keywords the converter replaces, in the order of their meanings in the text table.
 const char *const kKeywords[] = {"%VALUE%", "%TOPIC%", "%MNEMONIC%", "%TIME%"};
 
-QPushButton *barButton(QWidget *parent, const char *name)
-{
-    QPushButton *button = WindowLook::makeFlatButton(parent, name, {0, 0, 110, 30});
-    button->setFixedSize(110, 30);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TFTopicTemplate::TFTopicTemplate(QWidget *parent) : StepDialog("TFTopicTemplate", parent)
@@ -57,7 +49,7 @@ TFTopicTemplate::TFTopicTemplate(QWidget *parent) : StepDialog("TFTopicTemplate"
     for (const char *keyword : kKeywords)
         m_keywords->addItem(QString::fromLatin1(keyword));
     m_keywords->setCurrentRow(0);
-    m_insert = barButton(this, "Btn_Insert");
+    m_insert = WindowLook::makeBarButton(this, "Btn_Insert");
     body->addWidget(m_templateLabel, 0, 0);
     body->addWidget(m_keywordLabel, 0, 1);
     body->addWidget(m_edit, 1, 0, 2, 1);
@@ -67,8 +59,8 @@ TFTopicTemplate::TFTopicTemplate(QWidget *parent) : StepDialog("TFTopicTemplate"
     body->setColumnStretch(1, 2);
     root->addLayout(body, 1);
     auto *bar = new QHBoxLayout;
-    m_ok = barButton(this, "Btn_OK");
-    m_cancel = barButton(this, "Btn_Cancel");
+    m_ok = WindowLook::makeBarButton(this, "Btn_OK");
+    m_cancel = WindowLook::makeBarButton(this, "Btn_Cancel");
     bar->addWidget(m_ok);
     bar->addWidget(m_cancel);
     bar->addStretch();

@@ -62,6 +62,7 @@ void deleteRow(int row, GridModel &t, bool enable, bool cellChecks)
 {
     if (!validRow(t, row))
         return;
+    t.saveUndoStep();
     UpdateGuard guard(t);
     const int last = t.dataRowCount() - 1;
     for (int i = row; i < last; ++i)
@@ -73,6 +74,7 @@ void insertRow(int row, GridModel &t, bool enable, bool cellChecks)
 {
     if (!validRow(t, row))
         return;
+    t.saveUndoStep();
     UpdateGuard guard(t);
     for (int i = t.dataRowCount() - 2; i >= row; --i)
         copyRow(t, i, i + 1, cellChecks);
@@ -144,6 +146,7 @@ bool Grid_Paste_Row(GridModel &table, int row, bool copied)
 {
     if (!mayPaste(table, row, copied, false))
         return false;
+    table.saveUndoStep();
     table.setRowTexts(row, SL_Copy_Row());
     return true;
 }
@@ -173,6 +176,7 @@ bool Grid_Paste_Row_Check(GridModel &table, int row, bool copied)
         return false;
     const QStringList &texts = SL_Copy_Row();
     const QList<bool> &marks = Copy_Row_Check();
+    table.saveUndoStep();
     UpdateGuard guard(table);
     for (int c = 1; c <= table.dataColumnCount(); ++c) {
         if (marks.value(c - 1))

@@ -8,6 +8,7 @@ class QTableView;
 
 // The row commands every editor grid offers. Rows are the model's data rows, counting from 0; data
 // columns are 1 to the last (hidden ones included). The number of rows never changes: rows shift.
+// A command that changes the grid leaves the grid's undo step (GridModel::undo) before it.
 
 // The two options of the grids, as the options window sets them; the window that owns a grid hands
 // them in (GridView::setGridOptions).

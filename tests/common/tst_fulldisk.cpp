@@ -26,7 +26,7 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_disk.filePath(name); }
-    void fillDisk();
+    void fillDisk(qint64 room = 0);
     void emptyDisk();
 
     QTemporaryDir m_disk;
@@ -59,8 +59,8 @@ void TestFullDisk::emptyDisk()
         QFileInfo(disk.filePath(name)).isDir() ? QDir(disk.filePath(name)).removeRecursively() : disk.remove(name);
 }
 
-// Writes a filler file until the disk takes no more.
-void TestFullDisk::fillDisk()
+// Writes a filler file until the disk takes no more, then gives room bytes back.
+void TestFullDisk::fillDisk(qint64 room)
 {
     QFile filler(path(QStringLiteral("filler")));
     QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -70,6 +70,8 @@ void TestFullDisk::fillDisk()
     filler.write(QByteArray(1, 'x'));
     while (filler.write(QByteArray(1, 'x')) == 1) {
     }
+    if (room > 0)
+        QVERIFY(filler.resize(filler.size() - room));
 }
 
 void TestFullDisk::saveKeepsPreviousFile_data()
@@ -115,12 +117,15 @@ void TestFullDisk::jobsFailAndKeepFiles_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("kept");
-    QTest::newRow("build") << QStringList{QStringLiteral("build"), QStringLiteral("conf")}
-                           << QStringList{QStringLiteral("PROJECTS/conf/bin/bank1.bin"),
-                                          QStringLiteral("PROJECTS/conf/bin/bank2.bin")};
-    QTest::newRow("gsdml") << QStringList{QStringLiteral("gsdml"), QStringLiteral("conf"), QStringLiteral("--out"),
-                                          QStringLiteral("@out")}
-                           << QStringList{QStringLiteral("out")};
+    QTest::addColumn<qint64>("room");
+    const QStringList build{QStringLiteral("build"), QStringLiteral("conf")};
+    const QStringList banks{QStringLiteral("PROJECTS/conf/bin")};
+    QTest::newRow("build") << build << banks << qint64(0);
+    // Room to stage one bank but not the other: the pair stays the previous one, nothing pending left.
+    QTest::newRow("build-room-for-one-bank") << build << banks << qint64(4096);
+    QTest::newRow("gsdml") << QStringList{QStringLiteral("gsdml"), QStringLiteral("conf"),
+                                          QStringLiteral("--out"), QStringLiteral("@out")}
+                           << QStringList{QStringLiteral("out")} << qint64(0);
 }
 
 // The jobs report the full disk with exit 2 and leave what the previous run wrote.
@@ -128,6 +133,7 @@ void TestFullDisk::jobsFailAndKeepFiles()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, kept);
+    QFETCH(qint64, room);
     QVERIFY(QDir().mkpath(path(QStringLiteral("PROJECTS/conf/bin"))));
     QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
     // "@name" stands for a path on the small disk.
@@ -152,7 +158,11 @@ void TestFullDisk::jobsFailAndKeepFiles()
     }
     QVERIFY(!before.isEmpty());
 
-    fillDisk();
+    // What the second run would write differs from what the first one wrote.
+    QVERIFY(saveBytesAtomically("<ParGen><PROFINET_NAME_STA>other</PROFINET_NAME_STA>"
+                                "<NTP_Server_URL>ntp.example</NTP_Server_URL></ParGen>",
+                                path(QStringLiteral("PROJECTS/conf/ParGen.xml"))));
+    fillDisk(room);
     const ProcessResult second = runProcess(cfg4416Executable(), withHome);
     QCOMPARE(second.exitCode, 2);
     QVERIFY2(second.err.contains(QStringLiteral("No space left on device")), qPrintable(second.err));
@@ -161,6 +171,9 @@ void TestFullDisk::jobsFailAndKeepFiles()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), it.value());
     }
+    // Nothing half-written is left beside them either.
+    for (const QString &place : kept)
+        QCOMPARE(QDir(path(place)).entryList(QDir::Files).size(), before.size());
 }
 
 QTEST_GUILESS_MAIN(TestFullDisk)

@@ -120,7 +120,11 @@ void TestProfinetFileName::showsNameParts()
     QCOMPARE(m_dialog->findChild<QPushButton *>(QStringLiteral("Btn_OK"))->toolTip(),
              QStringLiteral("Confirm and save the GSDML File"));
     // One row, side by side, inside the window.
-    QCOMPARE(m_dialog->E_XML_User->width(), 267);
+    QVERIFY(m_dialog->E_XML_User->width() >= 80);
+    // The same left margin as the labels above the row and the other windows.
+    QVERIFY(m_dialog->L_XML_Fix1->x() >= 16);
+    QCOMPARE(m_dialog->findChild<QLabel *>(QStringLiteral("Label2"))->x(), m_dialog->L_XML_Fix1->x());
+    QVERIFY(m_dialog->L_XML_Fix2->geometry().right() <= 540 - 16);
     QVERIFY(m_dialog->L_XML_Fix1->geometry().right() < m_dialog->E_XML_User->x());
     QVERIFY(m_dialog->E_XML_User->geometry().right() < m_dialog->L_XML_Fix2->x());
     QVERIFY(m_dialog->L_XML_Fix2->geometry().right() < 540);

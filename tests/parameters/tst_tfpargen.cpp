@@ -622,14 +622,16 @@ void tst_TFParGen::unstorableCharactersNotTyped()
     openWindow(w, [](QDialog &d) {
         QLineEdit *url = field(d, "E_NTP_Server_URL");
         url->clear();
-        QGuiApplication::clipboard()->setText(QStringLiteral("ntp\x01.exa\x1bmple.org"));
+        // Neither what the file cannot hold nor what the device would store as a zero byte (U+4E00,
+        // U+0100); other characters keep their low 8 bits in the device and are taken.
+        QGuiApplication::clipboard()->setText(QStringLiteral("ntp\x01.exa\x1bm\u4e00ple.org\u0100\u00e9"));
         url->paste();
-        QCOMPARE(url->text(), QStringLiteral("ntp.example.org"));
+        QCOMPARE(url->text(), QStringLiteral("ntp.example.org\u00e9"));
         clickButton(d, "Btn_OK");
     });
     ParGenValues saved;
     QCOMPARE(ParGenFile::load(m_path, saved), ParGenFile::LoadResult::Loaded);
-    QCOMPARE(saved.text(F::NTP_Server_URL), QStringLiteral("ntp.example.org"));
+    QCOMPARE(saved.text(F::NTP_Server_URL), QStringLiteral("ntp.example.org\u00e9"));
 }
 
 static void wheel(QWidget *target, int delta)

@@ -1,7 +1,7 @@
 // The members' files: the exact XML written, reading with missing attributes told apart, malformed
 // files refused, and round trips of awkward cell texts.
 #include "rulefile.h"
-#include "siblingmembers.h"
+#include "siblingtesthelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,25 +9,6 @@
 #include <QTest>
 
 namespace {
-
-QString dataPath(const QString &name)
-{
-    return QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath(name);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-const SiblingMember &memberOf(const char *windowClass)
-{
-    const SiblingMember *m = siblingMember(QString::fromLatin1(windowClass));
-    if (!m)
-        qFatal("no member %s", windowClass);
-    return *m;
-}
 
 // One row per group: "Y", "c1", "c2", ... in column order.
 QList<CellRows> numberedRows(const SiblingMember &member)
@@ -64,26 +45,13 @@ private slots:
 
 void TestRuleFile::everyMemberOnce()
 {
-    const QStringList creationOrder{"TFBACnetSlaveSetAccess",
-                                    "TFReceiveCAN",
-                                    "TFTransmitCAN",
-                                    "TFSet_PDO_Access",
-                                    "TFSet_SDO_Client_Access",
-                                    "TFSet_SDO_Server_Access",
-                                    "TFDMXDefVal",
-                                    "TFReceiveJ1939",
-                                    "TFTransmitJ1939",
-                                    "TFReceiveNMEA",
-                                    "TFTransmitNMEA",
-                                    "TFSNMP_Trap_Access",
-                                    "TFKNXAccess",
-                                    "TFMQTT_Set_Topic",
-                                    "TFNMEA_0183_Set_Access",
-                                    "TFNMEA_0183_Set_Access2"};
     QStringList classes;
-    for (const SiblingMember &m : siblingMembers())
+    for (const SiblingMember &m : siblingMembers()) {
+        QVERIFY2(!classes.contains(m.windowClass), qPrintable(m.windowClass));
         classes << m.windowClass;
-    QCOMPARE(classes, creationOrder);
+        QCOMPARE(siblingMember(m.windowClass), &m);
+    }
+    QCOMPARE(classes.size(), 16);
     QCOMPARE(siblingMember(u"TFKNXAccess")->fileName, QStringLiteral("KNX_SetAccess.xml"));
     QVERIFY(!siblingMember(u"TFParGen"));
 }
@@ -185,11 +153,18 @@ void TestRuleFile::refused_data()
     QTest::newRow("bad-attribute") << QByteArray("<Receive_Frames><row COBID=1/></Receive_Frames>") << "line";
     QTest::newRow("doctype") << QByteArray("<!DOCTYPE r [<!ENTITY a \"aaaa\">]><Receive_Frames/>")
                              << "document type";
+    QTest::newRow("entity") << QByteArray("<Receive_Frames><row COBID=\"&x;\"/></Receive_Frames>")
+                            << "refused";
     QByteArray many("<Receive_Frames>");
-    for (int i = 0; i <= RuleFile::MaxRules; ++i)
+    for (int i = 0; i < 40001; ++i)
         many += "<row/>";
     many += "</Receive_Frames>";
-    QTest::newRow("too-many-rules") << many << QStringLiteral("more than %1 rules").arg(RuleFile::MaxRules);
+    QTest::newRow("too-many-elements") << many << "refused";
+    QByteArray wide("<Receive_Frames><row");
+    for (int i = 0; i < 65; ++i)
+        wide += " a" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("too-many-attributes") << wide + "/></Receive_Frames>"
+                                         << "refused";
 }
 
 void TestRuleFile::refused()

@@ -8,8 +8,9 @@
 
 namespace {
 
-const QByteArray kCanOk = R"x(<Receive_Frames><row Enable="Y" COBID="2047" CAN_Type="2.0A (11 bits)" Dim="1" )x"
-                          R"x(TimeOut="0" Byte1="1499" Mnemonic="m"/></Receive_Frames><!--SW_VERSION = 1.000-->)x";
+const QByteArray kCanOk =
+    R"x(<Receive_Frames><row Enable="Y" COBID="2047" CAN_Type="2.0A (11 bits)" Dim="1" )x"
+    R"x(TimeOut="0" Byte1="1499" Mnemonic="m"/></Receive_Frames><!--SW_VERSION = 1.000-->)x";
 
 QByteArray bacnetRows(int rows)
 {

@@ -6,6 +6,7 @@
 #include "rulefile.h"
 #include "scriptedservices.h"
 #include "siblingeditor.h"
+#include "siblingtesthelpers.h"
 #include "texttable.h"
 #include "tfbacnet_eng_unit.h"
 #include "tftopictemplate.h"
@@ -21,22 +22,6 @@
 
 namespace {
 
-QString dataPath(const QString &name)
-{
-    return QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath(name);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-const SiblingMember &memberOf(const char *windowClass)
-{
-    return *siblingMember(QString::fromLatin1(windowClass));
-}
-
 // A member's file copied from the editor fixtures into a temporary configuration folder.
 QString fixtureCopy(const QTemporaryDir &dir, const QString &fileName)
 {
@@ -45,6 +30,23 @@ QString fixtureCopy(const QTemporaryDir &dir, const QString &fileName)
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return path;
 }
+
+// A member's editor on a copy of its fixture file, in a configuration folder of its own; open()
+// shows it as the window set does.
+struct EditorOnFixture
+{
+    explicit EditorOnFixture(const char *windowClass)
+        : member(memberOf(windowClass)), path(fixtureCopy(dir, member.fileName)), editor(member)
+    {
+        editor.setFilePath(path);
+    }
+    void open() { editor.show(); }
+
+    QTemporaryDir dir;
+    const SiblingMember &member;
+    const QString path;
+    SiblingEditor editor;
+};
 
 // The rules the file holds now, as cells per group.
 QList<CellRows> savedRows(const SiblingMember &member, const QString &path)
@@ -124,11 +126,11 @@ void TestSiblingEditor::opensEmptyWithoutFile()
 
 void TestSiblingEditor::opensFromFile()
 {
-    QTemporaryDir dir;
-    const SiblingMember &can = memberOf("TFReceiveCAN");
-    SiblingEditor editor(can);
-    editor.setFilePath(fixtureCopy(dir, can.fileName));
-    editor.show();
+    EditorOnFixture fixture("TFReceiveCAN");
+    const SiblingMember &can = fixture.member;
+    const QString &path = fixture.path;
+    SiblingEditor &editor = fixture.editor;
+    fixture.open();
     GridModel *model = editor.model(0);
     QCOMPARE(model->text(0, columnOf(can, 0, "TimeOut")), QStringLiteral("500"));
     // The second rule misses Enable, TimeOut and Mnemonic: "Y", "0" and empty.
@@ -142,14 +144,13 @@ void TestSiblingEditor::opensFromFile()
 
 void TestSiblingEditor::insertRowAndOkLosesNothing()
 {
-    QTemporaryDir dir;
-    const SiblingMember &can = memberOf("TFReceiveCAN");
-    SiblingEditor editor(can);
-    const QString path = fixtureCopy(dir, can.fileName);
+    EditorOnFixture fixture("TFReceiveCAN");
+    const SiblingMember &can = fixture.member;
+    const QString &path = fixture.path;
+    SiblingEditor &editor = fixture.editor;
     const QList<CellRows> before = savedRows(can, path);
     QCOMPARE(before.first().size(), 3);
-    editor.setFilePath(path);
-    editor.show();
+    fixture.open();
     ScriptedMessages messages;
     editor.grid(0)->setCurrentDataRow(1);
     editor.Btn_InsRowClick();
@@ -164,12 +165,11 @@ void TestSiblingEditor::insertRowAndOkLosesNothing()
 
 void TestSiblingEditor::emptyKeyWithDataIsRefused()
 {
-    QTemporaryDir dir;
-    const SiblingMember &can = memberOf("TFReceiveCAN");
-    const QString path = fixtureCopy(dir, can.fileName);
-    SiblingEditor editor(can);
-    editor.setFilePath(path);
-    editor.show();
+    EditorOnFixture fixture("TFReceiveCAN");
+    const SiblingMember &can = fixture.member;
+    const QString &path = fixture.path;
+    SiblingEditor &editor = fixture.editor;
+    fixture.open();
     ScriptedMessages messages;
     editor.grid(0)->setCurrentDataRow(1);
     editor.Btn_InsRowClick();
@@ -182,12 +182,11 @@ void TestSiblingEditor::emptyKeyWithDataIsRefused()
 
 void TestSiblingEditor::failedCheckWritesNothing()
 {
-    QTemporaryDir dir;
-    const SiblingMember &can = memberOf("TFReceiveCAN");
-    const QString path = fixtureCopy(dir, can.fileName);
-    SiblingEditor editor(can);
-    editor.setFilePath(path);
-    editor.show();
+    EditorOnFixture fixture("TFReceiveCAN");
+    const SiblingMember &can = fixture.member;
+    const QString &path = fixture.path;
+    SiblingEditor &editor = fixture.editor;
+    fixture.open();
     ScriptedMessages messages;
     editor.model(0)->setText(0, columnOf(can, 0, "COBID"), QStringLiteral("2048"));
     editor.Btn_OKClick();
@@ -204,12 +203,11 @@ void TestSiblingEditor::failedCheckWritesNothing()
 
 void TestSiblingEditor::cancelWritesNothing()
 {
-    QTemporaryDir dir;
-    const SiblingMember &can = memberOf("TFReceiveCAN");
-    const QString path = fixtureCopy(dir, can.fileName);
-    SiblingEditor editor(can);
-    editor.setFilePath(path);
-    editor.show();
+    EditorOnFixture fixture("TFReceiveCAN");
+    const SiblingMember &can = fixture.member;
+    const QString &path = fixture.path;
+    SiblingEditor &editor = fixture.editor;
+    fixture.open();
     editor.model(0)->setText(0, columnOf(can, 0, "COBID"), QStringLiteral("7"));
     clickButton(editor, "Btn_Cancel");
     QCOMPARE(editor.result(), int(QDialog::Rejected));
@@ -222,12 +220,11 @@ void TestSiblingEditor::cancelWritesNothing()
 void TestSiblingEditor::editedCellsAreWritten()
 {
     // Both pages of a two-grid member, written as the file's XML.
-    QTemporaryDir dir;
-    const SiblingMember &mqtt = memberOf("TFMQTT_Set_Topic");
-    const QString path = fixtureCopy(dir, mqtt.fileName);
-    SiblingEditor editor(mqtt);
-    editor.setFilePath(path);
-    editor.show();
+    EditorOnFixture fixture("TFMQTT_Set_Topic");
+    const SiblingMember &mqtt = fixture.member;
+    const QString &path = fixture.path;
+    SiblingEditor &editor = fixture.editor;
+    fixture.open();
     QVERIFY(editor.findChild<QTabWidget *>());
     QCOMPARE(editor.grid(1)->objectName(), QStringLiteral("ACG_MQTT_Subscribe"));
     editor.model(0)->setText(1, columnOf(mqtt, 0, "Topic"), QStringLiteral("plant/line2/speed"));
@@ -245,11 +242,11 @@ void TestSiblingEditor::editedCellsAreWritten()
 
 void TestSiblingEditor::deleteRowAsks()
 {
-    QTemporaryDir dir;
-    const SiblingMember &can = memberOf("TFReceiveCAN");
-    SiblingEditor editor(can);
-    editor.setFilePath(fixtureCopy(dir, can.fileName));
-    editor.show();
+    EditorOnFixture fixture("TFReceiveCAN");
+    const SiblingMember &can = fixture.member;
+    const QString &path = fixture.path;
+    SiblingEditor &editor = fixture.editor;
+    fixture.open();
     ScriptedMessages messages;
     editor.grid(0)->setCurrentDataRow(0);
     editor.Btn_DelRowClick(); // unanswered: No
@@ -266,11 +263,11 @@ void TestSiblingEditor::deleteRowAsks()
 
 void TestSiblingEditor::pasteOnlyFromTheSameGrid()
 {
-    QTemporaryDir dir;
-    const SiblingMember &mqtt = memberOf("TFMQTT_Set_Topic");
-    SiblingEditor editor(mqtt);
-    editor.setFilePath(fixtureCopy(dir, mqtt.fileName));
-    editor.show();
+    EditorOnFixture fixture("TFMQTT_Set_Topic");
+    const SiblingMember &mqtt = fixture.member;
+    const QString &path = fixture.path;
+    SiblingEditor &editor = fixture.editor;
+    fixture.open();
     ScriptedMessages messages;
     editor.grid(0)->setCurrentDataRow(0);
     editor.Btn_CopyRowClick();
@@ -320,10 +317,10 @@ void TestSiblingEditor::brokenFileShowsNothing()
 
 void TestSiblingEditor::topicTemplateHelper()
 {
-    QTemporaryDir dir;
-    const SiblingMember &mqtt = memberOf("TFMQTT_Set_Topic");
-    SiblingEditor editor(mqtt);
-    editor.setFilePath(fixtureCopy(dir, mqtt.fileName));
+    EditorOnFixture fixture("TFMQTT_Set_Topic");
+    const SiblingMember &mqtt = fixture.member;
+    const QString &path = fixture.path;
+    SiblingEditor &editor = fixture.editor;
     TFTopicTemplate helper;
     ScriptedModals modals;
     editor.setHelperAction([&helper](const QString &text) -> std::optional<QString> {

@@ -1,16 +1,18 @@
 #include "typingrule.h"
 
+#include "textutil.h"
 #include "xmlchars.h"
 
 #include <QLineEdit>
 
-TypingRule *TypingRule::attach(QLineEdit *edit, int maxLength, bool lowerCase)
+TypingRule *TypingRule::attach(QLineEdit *edit, int maxLength, bool lowerCase, bool deviceText)
 {
-    return new TypingRule(edit, maxLength, lowerCase);
+    return new TypingRule(edit, maxLength, lowerCase, deviceText);
 }
 
-TypingRule::TypingRule(QLineEdit *edit, int maxLength, bool lowerCase)
-    : QObject(edit), m_edit(edit), m_maxLength(maxLength), m_lowerCase(lowerCase), m_last(edit->text())
+TypingRule::TypingRule(QLineEdit *edit, int maxLength, bool lowerCase, bool deviceText)
+    : QObject(edit), m_edit(edit), m_maxLength(maxLength), m_lowerCase(lowerCase), m_deviceText(deviceText),
+      m_last(edit->text())
 {
     // textEdited comes before textChanged, and only for the user's edits.
     connect(edit, &QLineEdit::textEdited, this, &TypingRule::textEdited);
@@ -32,6 +34,8 @@ void TypingRule::textEdited(const QString &text)
     const QString typed = text.mid(prefix, text.size() - prefix - suffix);
 
     QString kept = withoutNonXmlChars(typed);
+    if (m_deviceText)
+        kept.removeIf(isStoredAsZero);
     if (m_lowerCase) {
         for (QChar &c : kept) {
             if (!c.isSurrogate())
