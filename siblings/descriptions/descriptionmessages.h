@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messagetext.h"
+#include "quotedtext.h"
 
 #include <QString>
 
@@ -36,10 +37,6 @@ struct RowPlace
     QString list;
     int row = 0;
 };
-
-// A value taken from a file, fit to be shown in a message: quoted, control characters as \xNN,
-// and cut after 80 characters.
-QString quotedValue(const QString &text);
 
 // Appends " in row N of LIST in the file FILE".
 MessageText &appendPlace(MessageText &message, const RowPlace &place);

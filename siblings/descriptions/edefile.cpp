@@ -85,14 +85,13 @@ QList<TBACnet_EDE_Obj> objects(const EdeInput &input)
 MessageText refusal(const EdeInput &input)
 {
     if (splitsLine(input.configurationName))
-        return MessageText::of(DescriptionText::NotAnEdeField).value(quotedValue(input.configurationName));
+        return MessageText::of(DescriptionText::NotAnEdeField).value(quoted(input.configurationName));
     if (splitsLine(input.deviceInstance))
-        return MessageText::of(DescriptionText::NotAnEdeField).value(quotedValue(input.deviceInstance));
+        return MessageText::of(DescriptionText::NotAnEdeField).value(quoted(input.deviceInstance));
     for (const EdeRule &rule : input.rules) {
         for (const QString *field : {&rule.Data_Type, &rule.Eng_Unit, &rule.Mnemonic}) {
             if (splitsLine(*field)) {
-                MessageText message =
-                    MessageText::of(DescriptionText::NotAnEdeField).value(quotedValue(*field));
+                MessageText message = MessageText::of(DescriptionText::NotAnEdeField).value(quoted(*field));
                 return appendPlace(message, rule.place);
             }
         }

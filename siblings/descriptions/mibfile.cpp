@@ -104,9 +104,9 @@ MessageText refusal(const MibInput &input)
             const QString name = objectName(entry, valueNode, i);
             MessageText message;
             if (!isValidName(name))
-                message = MessageText::of(DescriptionText::NotAMibName).value(quotedValue(name));
+                message = MessageText::of(DescriptionText::NotAMibName).value(quoted(name));
             else if (used.contains(name))
-                message = MessageText::of(DescriptionText::MibNameTwice).value(quotedValue(name));
+                message = MessageText::of(DescriptionText::MibNameTwice).value(quoted(name));
             if (!message.isNull())
                 return appendPlace(message, entry.place);
             used.insert(name);

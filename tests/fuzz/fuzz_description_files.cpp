@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList paths;
     for (int i = 0; i < 5; ++i) {
         const QByteArray content = contents.value(i);
-        paths << FuzzInput::asFile(QString::fromLatin1(names[i]), reinterpret_cast<const uint8_t *>(content.data()),
-                                   size_t(content.size()));
+        paths << FuzzInput::asFile(QString::fromLatin1(names[i]),
+                                   reinterpret_cast<const uint8_t *>(content.data()), size_t(content.size()));
         if (i >= contents.size())
             QFile::remove(paths.last());
     }

@@ -164,7 +164,7 @@ void TestEdeFile::refusesFieldsThatSplitLines_data()
     QTest::newRow("line-break-in-mnemonic")
         << QStringLiteral("a\nb") << QStringLiteral("Plant")
         << QStringLiteral(
-               "Error! A semicolon or line break cannot stand in a field of the EDE file: \"a\\x0ab\" in row "
+               "Error! A semicolon or line break cannot stand in a field of the EDE file: \"a\\nb\" in row "
                "2 of BACnet_in_Write in the file BACnet_Slave_SetAccess.xml");
     QTest::newRow("semicolon-in-configuration")
         << QStringLiteral("Temp") << QStringLiteral("Plant;7")

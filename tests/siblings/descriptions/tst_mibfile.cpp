@@ -116,7 +116,7 @@ void TestMibFile::refuses_data()
                                  << bad + QStringLiteral("\"Temp\" in row 4 of SNMP_Trap_Read") + file;
     input.read = {entry(QStringLiteral("level\tx"), true, 2)};
     QTest::newRow("control-character")
-        << input << bad + QStringLiteral("\"level\\x09x\" in row 2 of SNMP_Trap_Read") + file;
+        << input << bad + QStringLiteral("\"level\\tx\" in row 2 of SNMP_Trap_Read") + file;
     input.read = {entry(QStringLiteral("level"), true, 1)};
     input.write = {entry(QStringLiteral("level"), false, 7, false)};
     QTest::newRow("read-and-write-alike")
