@@ -14,6 +14,7 @@
 #include "windowlook.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
@@ -90,6 +91,13 @@ constexpr int kCheckPeriodMs = 2 * 60 * 60 * 1000;
 
 int rowTop(int row) { return kStepButtonTop + row * kRowPitch; }
 
+// The family panel: three buttons a row under the steps, wider than the step buttons for the longer
+// captions of the family.
+constexpr int kFamilyColumns = 3;
+constexpr int kFamilyLefts[kFamilyColumns] = {16, 242, 468};
+constexpr QSize kFamilyButtonSize(210, 36);
+constexpr int kFamilyMargin = 12;
+
 } // namespace
 
 TFTesseraeFirmWare::TFTesseraeFirmWare(QWidget *parent)
@@ -147,6 +155,15 @@ void TFTesseraeFirmWare::buildLayout()
         m_buttons.insert(QString::fromLatin1(spec.name), button);
         connectButton(button);
     }
+    if (m_familyMode) {
+        m_familyPanel = new QFrame(this);
+        m_familyPanel->setObjectName(QStringLiteral("P_Family"));
+        m_familyPanel->setStyleSheet(QStringLiteral("QFrame#P_Family { border-top: 1px solid rgb(160,160,160); }"));
+        for (const ButtonSpec &spec : kButtons) {
+            if (!spec.visible)
+                familyButton(QString::fromLatin1(spec.name));
+        }
+    }
 
     m_lDorvik = WindowLook::makeLabel(this, "L_Dorvik", {565, rowTop(4) + 16}, true);
     m_lDorvik->setText(AppIdentity::MakerWebAddress);
@@ -160,6 +177,7 @@ void TFTesseraeFirmWare::buildLayout()
     shape1->setStyleSheet(QStringLiteral("background: rgb(160,160,160);"));
 
     setFixedSize(kClientWidth, rowTop(4) + 152);
+    layoutFamilyPanel();
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -253,6 +271,13 @@ void TFTesseraeFirmWare::Set_Lang()
         if (spec.hint >= 0)
             button->setToolTip(textAt(spec.hint));
     }
+    for (auto it = m_familyTexts.cbegin(); it != m_familyTexts.cend(); ++it) {
+        QPushButton *button = m_buttons.value(it.key());
+        if (it->first >= 0)
+            button->setText(textAt(it->first));
+        if (it->second >= 0)
+            button->setToolTip(textAt(it->second));
+    }
     // One line that stops before the picture buttons and above the subtitle: a long translation is cut
     // with an ellipsis and shown whole in the tool tip.
     const QString linkText = textAt(kTextNewVersion);
@@ -326,6 +351,58 @@ void TFTesseraeFirmWare::Change_Language()
 void TFTesseraeFirmWare::setStepAction(const QString &buttonName, StepAction action)
 {
     m_actions.insert(buttonName, std::move(action));
+    if (QPushButton *button = m_buttons.value(buttonName); button && m_familyButtons.contains(button))
+        button->setEnabled(true);
+}
+
+QPushButton *TFTesseraeFirmWare::familyButton(const QString &name)
+{
+    QPushButton *button = m_buttons.value(name);
+    if (!button) {
+        button = WindowLook::makeFlatButton(this, name.toLatin1().constData(), QRect(QPoint(0, 0), kStepButtonSize));
+        button->hide();
+        m_buttons.insert(name, button);
+        connectButton(button);
+    }
+    if (m_familyPanel && !m_familyButtons.contains(button)) {
+        button->setParent(m_familyPanel);
+        button->setEnabled(m_actions.contains(name));
+        button->show();
+        m_familyButtons << button;
+    }
+    return button;
+}
+
+void TFTesseraeFirmWare::layoutFamilyPanel()
+{
+    if (!m_familyPanel)
+        return;
+    const int top = rowTop(4) + 152; // below the window of this device, which stays as it is
+    const int rows = int((m_familyButtons.size() + kFamilyColumns - 1) / kFamilyColumns);
+    const int height = kFamilyMargin * 2 + std::max(0, rows * kRowPitch - (kRowPitch - kFamilyButtonSize.height()));
+    for (int i = 0; i < m_familyButtons.size(); ++i) {
+        const QPoint at(kFamilyLefts[i % kFamilyColumns], kFamilyMargin + (i / kFamilyColumns) * kRowPitch);
+        m_familyButtons[i]->setGeometry(QRect(at, kFamilyButtonSize));
+    }
+    m_familyPanel->setGeometry(0, top, kClientWidth, height);
+    m_familyPanel->show();
+    setFixedSize(kClientWidth, top + height);
+}
+
+void TFTesseraeFirmWare::addFamilyButton(const QString &name, int caption, int hint, StepAction action)
+{
+    if (action)
+        m_actions.insert(name, std::move(action));
+    if (!m_familyMode)
+        return; // the hidden buttons keep the texts this device gives them
+    m_familyTexts.insert(name, {caption, hint});
+    QPushButton *button = familyButton(name);
+    button->setEnabled(m_actions.contains(name));
+    if (caption >= 0)
+        button->setText(textAt(caption));
+    if (hint >= 0)
+        button->setToolTip(textAt(hint));
+    layoutFamilyPanel();
 }
 
 void TFTesseraeFirmWare::Btn_Click(QObject *button)

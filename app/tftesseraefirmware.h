@@ -47,6 +47,16 @@ public:
     void setStepAction(const QString &buttonName, StepAction action);
     void setChangeLanguageAction(std::function<void()> action) { m_changeLanguage = std::move(action); }
 
+    // The family's variants (--family): the sibling converters' buttons, hidden for this device, are
+    // shown in a panel below the steps. Set before FormCreate.
+    void setFamilyMode(bool on) { m_familyMode = on; }
+    bool familyMode() const { return m_familyMode; }
+    // A button of the family's editors and writers: takes the hidden button of that name or adds one,
+    // gives it its caption and hint (text-table indexes, -1 for none) and what it opens. Without an
+    // action the button is shown disabled. Shown only in the family mode; dispatched by Btn_Click.
+    void addFamilyButton(const QString &name, int caption, int hint, StepAction action);
+    QWidget *familyPanel() const { return m_familyPanel; }
+
     // Starts or stops the version-check timer as the options say; a timer that starts waits a minute.
     void updateTimerState();
     QTimer *Timer_Update() const { return m_timerUpdate; }
@@ -67,6 +77,8 @@ private:
     void setConfigurationLabels();
     void connectButton(QAbstractButton *button);
     void onVersionReply(const QString &reply);
+    QPushButton *familyButton(const QString &name);
+    void layoutFamilyPanel();
 
     QLabel *m_lSwCode = nullptr;
     QLabel *m_lSwDesc = nullptr;
@@ -87,4 +99,9 @@ private:
     TFOpenConf *m_openConf = nullptr;
     QHash<QString, StepAction> m_actions;
     std::function<void()> m_changeLanguage;
+
+    bool m_familyMode = false;
+    QWidget *m_familyPanel = nullptr;
+    QList<QPushButton *> m_familyButtons;          // in panel order
+    QHash<QString, QPair<int, int>> m_familyTexts; // caption and hint by button name
 };

@@ -3,11 +3,15 @@
 #include <QLibraryInfo>
 
 #include "appstate.h"
+#include "descriptionwriters.h"
 #include "messageservice.h"
 #include "modalservice.h"
 #include "profinetxml.h"
 #include "qttranslation.h"
+#include "siblingeditor.h"
+#include "siblingmembers.h"
 #include "tfabout.h"
+#include "tfbacnet_eng_unit.h"
 #include "tfboot.h"
 #include "tfnew_project.h"
 #include "tfopc_ua_add_server.h"
@@ -18,6 +22,7 @@
 #include "tfprofinetfilename.h"
 #include "tfsoftoptions.h"
 #include "tftesseraefirmware.h"
+#include "tftopictemplate.h"
 #include "updatedevice.h"
 
 namespace {
@@ -39,6 +44,80 @@ void openUpdateDialog(TFBoot &boot, AppState &state)
     state.Update_Read_Back = boot.remembered.Update_Read_Back;
 }
 
+// Where each sibling editor keeps its rules in the active configuration.
+struct SiblingFile
+{
+    const char *windowClass;
+    QString ConfigurationFiles::*path;
+};
+
+const SiblingFile kSiblingFiles[] = {
+    {"TFBACnetSlaveSetAccess", &ConfigurationFiles::File_BACnet_SetAccess},
+    {"TFReceiveCAN", &ConfigurationFiles::File_CAN_Rec_Frames},
+    {"TFTransmitCAN", &ConfigurationFiles::File_CAN_Send_Frames},
+    {"TFSet_PDO_Access", &ConfigurationFiles::File_PDO_CANopen},
+    {"TFSet_SDO_Client_Access", &ConfigurationFiles::File_SDO_Client_CANopen},
+    {"TFSet_SDO_Server_Access", &ConfigurationFiles::File_SDO_Server_CANopen},
+    {"TFDMXDefVal", &ConfigurationFiles::File_DMX_Default_Values},
+    {"TFReceiveJ1939", &ConfigurationFiles::File_J1939_Rec_Frames},
+    {"TFTransmitJ1939", &ConfigurationFiles::File_J1939_Send_Frames},
+    {"TFReceiveNMEA", &ConfigurationFiles::File_NMEA_Rec_Frames},
+    {"TFTransmitNMEA", &ConfigurationFiles::File_NMEA_Send_Frames},
+    {"TFSNMP_Trap_Access", &ConfigurationFiles::File_SNMP_Trap},
+    {"TFKNXAccess", &ConfigurationFiles::File_KNX_SetAccess},
+    {"TFMQTT_Set_Topic", &ConfigurationFiles::File_MQTT_Set_Topic},
+    {"TFNMEA_0183_Set_Access", &ConfigurationFiles::File_NMEA_0183_Set_Access},
+    {"TFNMEA_0183_Set_Access2", &ConfigurationFiles::File_NMEA_0183_Set_Access},
+};
+
+QString siblingFilePath(const ConfigurationFiles &files, const SiblingMember &member)
+{
+    for (const SiblingFile &file : kSiblingFiles) {
+        if (member.windowClass == QLatin1String(file.windowClass))
+            return files.*file.path;
+    }
+    return QString();
+}
+
+// Creates the next sibling editors up to the one of window class upTo (all of them for nullptr).
+void createSiblings(WindowSet &w, const char *upTo)
+{
+    const QList<SiblingMember> &members = siblingMembers();
+    while (w.siblings.size() < members.size()) {
+        const SiblingMember &member = members[w.siblings.size()];
+        w.siblings << new SiblingEditor(member, w.main);
+        if (member.windowClass == QLatin1String(upTo))
+            return;
+    }
+}
+
+void connectSiblings(WindowSet &w)
+{
+    for (SiblingEditor *editor : w.siblings) {
+        const SiblingMember &member = editor->member();
+        if (member.helper.windowClass == u"TFBACnet_Eng_Unit") {
+            editor->setHelperAction([&w](const QString &text) -> std::optional<QString> {
+                w.bacnetEngUnit->Eng_Unit = text;
+                if (!execModal(*w.bacnetEngUnit))
+                    return std::nullopt;
+                return w.bacnetEngUnit->Eng_Unit;
+            });
+        } else if (member.helper.windowClass == u"TFTopicTemplate") {
+            editor->setHelperAction([&w](const QString &text) -> std::optional<QString> {
+                w.topicTemplate->Template = text;
+                if (!execModal(*w.topicTemplate))
+                    return std::nullopt;
+                return w.topicTemplate->Template;
+            });
+        }
+        w.main->addFamilyButton(member.mainButton, member.mainCaption, member.mainHint, [editor] {
+            editor->setFilePath(siblingFilePath(appState().files(), editor->member()));
+            editor->setGridOptions(gridOptions(appState()));
+            return execModal(*editor);
+        });
+    }
+}
+
 } // namespace
 
 WindowSet &WindowSet::instance()
@@ -47,10 +126,12 @@ WindowSet &WindowSet::instance()
     return set;
 }
 
-WindowSet &WindowSet::create()
+WindowSet &WindowSet::create(bool family)
 {
     WindowSet &w = instance();
+    w.siblings.clear();
     w.main = new TFTesseraeFirmWare;
+    w.main->setFamilyMode(family);
     w.main->FormCreate();
     w.parGen = new TFParGen(w.main);
     w.newProject = new TFNew_Project(w.main);
@@ -61,11 +142,17 @@ WindowSet &WindowSet::create()
     w.opcUaAddServer = new TFOPC_UA_Add_Server(w.main);
     w.opcUaScanServer = new TFOPC_UA_Scan_Server(w.main);
     w.boot = new TFBoot(w.main);
+    w.bacnetEngUnit = new TFBACnet_Eng_Unit(w.main);
+    createSiblings(w, "TFBACnetSlaveSetAccess");
     w.profinetFileName = new TFProfinetFileName(w.main);
+    createSiblings(w, "TFMQTT_Set_Topic");
+    w.topicTemplate = new TFTopicTemplate(w.main);
+    createSiblings(w, nullptr);
 
     // Each window is handed the values it works with right before it opens: the active configuration's
     // files, the folders and the options as they are then.
     w.main->setConfigurationDialogs(w.newProject, w.openConf);
+    connectSiblings(w);
     w.opcUaClientAccess->setAddServerDialog(w.opcUaAddServer);
     w.opcUaClientAccess->setScanAction([&w](TOPC_UA_Server &server) {
         w.opcUaScanServer->setHomeFolder(appState().Dir_Exe);
@@ -89,6 +176,15 @@ WindowSet &WindowSet::create()
     });
     w.main->setStepAction(QStringLiteral("Btn_PROFINET_XML"),
                           [&w] { return PROFINET_XML(*w.profinetFileName, appState().files()); });
+    // The sibling converters' description files, behind buttons this device keeps hidden.
+    for (const DescriptionKindSpec &description : descriptionKinds()) {
+        const DescriptionKind kind = description.kind;
+        w.main->addFamilyButton(QString::fromLatin1(description.button), description.caption, description.hint,
+                                [&w, kind] {
+                                    return runDescriptionWriter(kind, appState().files(),
+                                                                appState().Active_Conf_Name, w.main);
+                                });
+    }
     w.main->setStepAction(QStringLiteral("Btn_CreateBin"), [&w] {
         // The update dialog opens only when both images were written.
         const QString error =
@@ -112,5 +208,20 @@ void WindowSet::Change_Language()
     opcUaClientAccess->Set_Lang();
     opcUaAddServer->Set_Lang();
     opcUaScanServer->Set_Lang();
+    // The BACnet editor and its unit window come before the PROFINET dialog, the other sibling
+    // editors after it; the topic template keeps the texts it was created with.
+    siblings.first()->Set_Lang();
+    bacnetEngUnit->Set_Lang();
     profinetFileName->Set_Lang();
+    for (qsizetype i = 1; i < siblings.size(); ++i)
+        siblings[i]->Set_Lang();
+}
+
+SiblingEditor *WindowSet::sibling(QStringView windowClass) const
+{
+    for (SiblingEditor *editor : siblings) {
+        if (editor->objectName() == windowClass)
+            return editor;
+    }
+    return nullptr;
 }

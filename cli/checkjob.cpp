@@ -5,6 +5,7 @@
 #include "messagetext.h"
 #include "pargencheck.h"
 #include "pargenfile.h"
+#include "siblingfilecheck.h"
 #include "texttable.h"
 
 #include <QDir>
@@ -54,10 +55,16 @@ int runCheckJob(const QStringList &args)
         return CliExit::Error;
     Text_Table().Load_English_Texts();
 
-    int exitCode = CliExit::Success;
+    QList<SiblingFileCheck> results;
     for (const FileChecker &checker : kCheckers) {
         const QString name = QString::fromLatin1(checker.fileName);
-        const FileCheck result = checker.check(QDir(folder).filePath(name));
+        results.append({name, checker.check(QDir(folder).filePath(name))});
+    }
+    // The sibling converters' files, those that are there.
+    results.append(checkSiblingFiles(folder));
+
+    int exitCode = CliExit::Success;
+    for (const auto &[name, result] : results) {
         switch (result.outcome) {
         case FileCheck::Outcome::Passed:
             break;

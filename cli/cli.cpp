@@ -12,6 +12,11 @@ int runScanJob(const QStringList &arguments);
 int runCsvJob(const QStringList &arguments);
 // The PROFINET data areas (mapjob.cpp).
 int runMapJob(const QStringList &arguments);
+// The sibling converters' description files (descriptionjobs.cpp).
+int runEdeJob(const QStringList &arguments);
+int runEdsJob(const QStringList &arguments);
+int runGsdJob(const QStringList &arguments);
+int runMibJob(const QStringList &arguments);
 
 namespace {
 
@@ -20,9 +25,13 @@ const CliJob kJobs[] = {
     {"check", "CONFIG", runCheckJob},
     {"csv", "export CONFIG FILE | csv import CONFIG FILE [--replace]", runCsvJob},
     {"dump", "FILE [--json]", runDumpJob},
+    {"ede", "CONFIG --out FILE [--overwrite]", runEdeJob},
+    {"eds", "CONFIG --out FILE [--overwrite]", runEdsJob},
+    {"gsd", "CONFIG --out FILE [--overwrite]", runGsdJob},
     {"gsdml", "CONFIG [--user PART] [--out DIR]", runGsdmlJob},
     {"language", "FILE.lng [--json]", runLanguageJob},
     {"map", "CONFIG [--json]", runMapJob},
+    {"mib", "CONFIG --out FILE [--overwrite]", runMibJob},
     {"scan", "URL [--auth anonymous|user|certificate] [--user U] [--password P] [--cert FILE] [--key FILE] "
              "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]",
      runScanJob},

@@ -2,9 +2,9 @@
 
 #include "configurationfiles.h"
 #include "gsdmldocument.h"
-#include "gsdmlsavedialog.h"
 #include "messageservice.h"
 #include "modalservice.h"
+#include "savefilequestion.h"
 #include "texttable.h"
 #include "tfprofinetfilename.h"
 

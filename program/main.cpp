@@ -29,6 +29,9 @@ int main(int argc, char *argv[])
         qputenv("CFG4416_HOME", QFile::encodeName(resolved));
     };
 
+    // --family shows the sibling converters' editors and writers as well.
+    const bool family = arguments.removeAll(QStringLiteral("--family")) > 0;
+
     // A job name on the command line runs that job headless; no arguments start the configurator.
     if (!arguments.isEmpty()) {
         QCoreApplication app(argc, argv);
@@ -39,7 +42,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cfg4416"));
     settleHomeFolder();
-    WindowSet &windows = WindowSet::create();
+    WindowSet &windows = WindowSet::create(family);
     windows.main->show();
     return app.exec();
 }

@@ -2,6 +2,9 @@
 // through the program: screenshots OUTDIR [LANGUAGE] (runs under the offscreen platform; LANGUAGE is
 // the name of a shipped language file, such as Italiano).
 #include "appstate.h"
+#include "rulefile.h"
+#include "siblingeditor.h"
+#include "tfbacnet_eng_unit.h"
 #include "tfabout.h"
 #include "tfboot.h"
 #include "tfnew_project.h"
@@ -14,6 +17,7 @@
 #include "tfsoftoptions.h"
 #include "texttable.h"
 #include "tftesseraefirmware.h"
+#include "tftopictemplate.h"
 #include "windowset.h"
 
 #include <QApplication>
@@ -23,6 +27,33 @@
 #include <QWidget>
 
 #include <cstdio>
+
+// A few rules in some of the sibling editors' files.
+static void writeSiblingSamples(const QString &folder)
+{
+    const struct
+    {
+        const char *windowClass;
+        QList<CellRows> rows;
+    } samples[] = {
+        {"TFReceiveCAN",
+         {{{"Y", "100", "2.0A (11 bits)", "2", "500", "0", "1", "", "", "", "", "", "", "motor speed"},
+           {"Y", "0x18FF0001", "2.0B (29 bits)", "8", "0", "2", "3", "4", "5", "6", "7", "8", "9", "drive status"},
+           {"N", "300", "2.0A (11 bits)", "1", "0", "None", "", "", "", "", "", "", "", "spare"}}}},
+        {"TFMQTT_Set_Topic",
+         {{{"plant/line1/speed", "N", "1", "Float", "4", "10", "192.168.1.10", "Y", "{\"speed\": %VALUE%}", "Y",
+            "N", "0", "speed"}},
+          {{"plant/+/cmd", "N", "0", "Unsigned Integer", "2", "20", "192.168.1.10", "1883", "Cable", "N", "",
+            "command"}}}},
+        {"TFKNXAccess",
+         {{{"Y", "1.1.10", "2/1/5", "Write", "Low", "DPT 9 (16 bits float)", "0.1", "N", "N", "N", "Y", "N", "", "0",
+            "No", "2", "0", "room temperature"}}}},
+    };
+    for (const auto &sample : samples) {
+        const SiblingMember *member = siblingMember(QString::fromLatin1(sample.windowClass));
+        RuleFile::write(*member, sample.rows, QDir(folder).filePath(member->fileName), nullptr);
+    }
+}
 
 // A configuration whose data areas hold every kind of finding: Booleans sharing a byte, an overlap
 // across servers, a variable past the end of a small write area.
@@ -118,5 +149,20 @@ int main(int argc, char *argv[])
     w.opcUaClientAccess->grab().save(mapShot);
     w.opcUaClientAccess->hide();
     std::printf("%s\n", qPrintable(mapShot));
+
+    // The sibling converters' editors, a few with rules in them, their helpers and the family panel.
+    writeSiblingSamples(appState().Active_Conf_Path);
+    for (SiblingEditor *editor : w.siblings) {
+        editor->setFilePath(QDir(appState().Active_Conf_Path).filePath(editor->member().fileName));
+        shoot(editor, out, QStringLiteral("sibling-") + editor->objectName());
+    }
+    w.topicTemplate->Template = QStringLiteral("{\"speed\": %VALUE%, \"at\": \"%TIME%\"}");
+    shoot(w.topicTemplate, out, QStringLiteral("topic-template"));
+    w.bacnetEngUnit->Eng_Unit = QStringLiteral("62");
+    shoot(w.bacnetEngUnit, out, QStringLiteral("bacnet-eng-unit"));
+    delete w.main;
+    w = WindowSet();
+    WindowSet &family = WindowSet::create(true);
+    shoot(family.main, out, QStringLiteral("main-family"));
     return 0;
 }

@@ -54,6 +54,14 @@ QPushButton *makeFlatButton(QWidget *parent, const char *objectName, const QRect
     return button;
 }
 
+QPushButton *makeBarButton(QWidget *parent, const char *objectName, int width)
+{
+    QPushButton *button = makeFlatButton(parent, objectName, {0, 0, width, 30});
+    button->setFixedSize(width, 30);
+    button->setAutoDefault(false);
+    return button;
+}
+
 QToolButton *makePictureButton(QWidget *parent, const char *objectName, const QRect &geometry, int standardPixmap)
 {
     auto *button = new QToolButton(parent);

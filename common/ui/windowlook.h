@@ -21,6 +21,8 @@ void applyWindowLook(QWidget *window);
 QLabel *makeLabel(QWidget *parent, const char *objectName, QPoint topLeft, bool bold = false);
 // A flat push button with a left-aligned caption that turns orange while pressed.
 QPushButton *makeFlatButton(QWidget *parent, const char *objectName, const QRect &geometry);
+// A flat button of a window's bottom bar, laid out by the bar: a fixed size, never the default button.
+QPushButton *makeBarButton(QWidget *parent, const char *objectName, int width = 110);
 // A flat picture button (the picture is a standard icon of the platform style).
 QToolButton *makePictureButton(QWidget *parent, const char *objectName, const QRect &geometry, int standardPixmap);
 

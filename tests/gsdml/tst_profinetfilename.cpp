@@ -1,7 +1,7 @@
 #include "appstate.h"
 #include "gsdmldocument.h"
-#include "gsdmlsavedialog.h"
 #include "profinetxml.h"
+#include "savefilequestion.h"
 #include "scriptedservices.h"
 #include "texttable.h"
 #include "tfprofinetfilename.h"

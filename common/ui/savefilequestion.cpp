@@ -1,4 +1,4 @@
-#include "gsdmlsavedialog.h"
+#include "savefilequestion.h"
 
 #include <QDir>
 #include <QFileDialog>
