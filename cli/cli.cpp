@@ -5,8 +5,9 @@
 // The image jobs (buildjob.cpp, dumpjob.cpp).
 int runBuildJob(const QStringList &arguments);
 int runDumpJob(const QStringList &arguments);
-// The OPC UA browse (scanjob.cpp).
+// The OPC UA browse (scanjob.cpp) and its trust store (pkijob.cpp).
 int runScanJob(const QStringList &arguments);
+int runPkiJob(const QStringList &arguments);
 
 namespace {
 
@@ -16,8 +17,9 @@ const CliJob kJobs[] = {
     {"dump", "FILE [--json]", runDumpJob},
     {"gsdml", "CONFIG [--user PART] [--out DIR]", runGsdmlJob},
     {"language", "FILE.lng [--json]", runLanguageJob},
+    {"pki", "list | trust FILE | reject THUMBPRINT [--pki DIR]", runPkiJob},
     {"scan", "URL [--auth anonymous|user|certificate] [--user U] [--password P] [--cert FILE] [--key FILE] "
-             "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]",
+             "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--trust-server] [--pki DIR] [--json]",
      runScanJob},
     {"update", "CONFIG --ip A.B.C.D [--option both|firmware|configuration] [--no-read-back]", runUpdateJob},
 };

@@ -4,6 +4,7 @@
 #include "conversions.h"
 #include "scanconnection.h"
 #include "scanlist.h"
+#include "scanmessages.h"
 #include "scanner.h"
 #include "scanrecordlist.h"
 #include "texttable.h"
@@ -17,7 +18,8 @@ namespace {
 
 const char kUsage[] =
     "usage: cfg4416 scan URL [--auth anonymous|user|certificate] [--user U] [--password P] "
-    "[--cert FILE] [--key FILE] [--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]";
+    "[--cert FILE] [--key FILE] [--mode none|sign|sign-and-encrypt] [--policy NAME] [--trust-server] [--pki DIR] "
+    "[--json]";
 
 struct NamedCode
 {
@@ -145,7 +147,8 @@ int runScanJob(const QStringList &args)
 {
     QStringList arguments = args;
     const bool json = takeFlag(arguments, QStringLiteral("--json"));
-    bool ok[7] = {true, true, true, true, true, true, true};
+    const bool trustServer = takeFlag(arguments, QStringLiteral("--trust-server"));
+    bool ok[8] = {true, true, true, true, true, true, true, true};
     const QString authName = takeOption(arguments, QStringLiteral("--auth"), &ok[0]);
     const QString user = takeOption(arguments, QStringLiteral("--user"), &ok[1]);
     const QString password = takeOption(arguments, QStringLiteral("--password"), &ok[2]);
@@ -153,6 +156,7 @@ int runScanJob(const QStringList &args)
     const QString keyFile = takeOption(arguments, QStringLiteral("--key"), &ok[4]);
     const QString modeName = takeOption(arguments, QStringLiteral("--mode"), &ok[5]);
     const QString policyName = takeOption(arguments, QStringLiteral("--policy"), &ok[6]);
+    const QString pki = takeOption(arguments, QStringLiteral("--pki"), &ok[7]);
     const bool allValues = std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; });
     if (!allValues || arguments.size() != 1 || arguments.first().startsWith(QLatin1String("-"))) {
         printError(QString::fromLatin1(kUsage));
@@ -202,7 +206,24 @@ int runScanJob(const QStringList &args)
     // The same road as the scan dialog: the server's fields, the connection record, the client.
     ScanConnection connection;
     connection.setFrom(server);
-    const uaprobe::ScanResult result = uaprobe::Scanner().scan(connection.scanSettings(appState().Dir_Exe));
+    uaprobe::ScanSettings settings = connection.scanSettings(appState().Dir_Exe);
+    settings.connection.pkiFolder = pki.toStdString();
+    settings.connection.trustUntrusted = trustServer;
+    const uaprobe::ScanResult result = uaprobe::Scanner().scan(settings);
+    Text_Table().Load_English_Texts();
+    if (result.certificateRefused && result.certificate) {
+        // What the user needs to decide: the certificate's name, its thumbprint, and what failed.
+        const uaprobe::CertificateCheck &check = *result.certificate;
+        QString line = QStringLiteral("%1: %2 (%3)").arg(url, certificateFindingTexts(check).join(u' '),
+                                                         certificateInOneLine(check.certificate));
+        if (check.canBeTrusted())
+            line += QStringLiteral(" Scan again with --trust-server to trust it.");
+        printError(line);
+        return CliExit::Error;
+    }
+    if (result.certificateKept)
+        printError(QStringLiteral("%1: %2").arg(
+            url, scanText(ScanText::CertificateKept, {certificateInOneLine(result.certificate->certificate)})));
     if (!result.ok()) {
         const QString reason =
             result.errorText.empty()
@@ -218,7 +239,9 @@ int runScanJob(const QStringList &args)
     for (const opcua_structure &record : records.records())
         rows.append(scanRow(record));
 
-    Text_Table().Load_English_Texts();
+    if (result.certificate && result.certificate->has(uaprobe::CertificateFinding::HostNameMismatch))
+        printError(QStringLiteral("%1: %2").arg(
+            url, certificateFindingText(uaprobe::CertificateFinding::HostNameMismatch)));
     if (json)
         printJson(rows);
     else

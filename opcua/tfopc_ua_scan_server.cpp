@@ -4,8 +4,11 @@
 #include "gridview.h"
 #include "messageservice.h"
 #include "modalservice.h"
+#include "scancertificatedialog.h"
 #include "scangridmodel.h"
 #include "scanlist.h"
+#include "scanmessages.h"
+#include "scanner.h"
 #include "texttable.h"
 
 #include <QCoreApplication>
@@ -225,6 +228,7 @@ void TFOPC_UA_Scan_Server::FormShow()
 {
     Erase_Table();
     showStatus(QString(), false);
+    m_trustOnce.clear();
     if (Server.hasAddress()) {
         List_Var.clear();
         m_waiting->show();
@@ -246,10 +250,7 @@ void TFOPC_UA_Scan_Server::Timer_ScanTimer()
     Timer_Scan->stop();
     abandonScan(); // never two browses from one window
     m_waiting->show();
-    QString home = appState().Dir_Exe;
-    if (home.isEmpty())
-        home = QCoreApplication::applicationDirPath();
-    auto *worker = new ScanWorker(Server.scanSettings(home), m_scanFunction, this);
+    auto *worker = new ScanWorker(nextScanSettings(), m_scanFunction, this);
     const quint64 scan = ++m_scanNumber;
     connect(
         worker, &ScanWorker::progressChanged, this, [this, scan] { scanProgressed(scan); },
@@ -259,6 +260,53 @@ void TFOPC_UA_Scan_Server::Timer_ScanTimer()
     m_worker = worker;
     showStatus(connectingMessage(QString::fromStdString(worker->settings().connection.serverAddress)), false);
     worker->start();
+}
+
+uaprobe::ScanSettings TFOPC_UA_Scan_Server::nextScanSettings() const
+{
+    QString home = appState().Dir_Exe;
+    if (home.isEmpty())
+        home = QCoreApplication::applicationDirPath();
+    uaprobe::ScanSettings settings = Server.scanSettings(home);
+    settings.connection.trustOnce = m_trustOnce;
+    return settings;
+}
+
+void TFOPC_UA_Scan_Server::decideOnCertificate(const uaprobe::ScanResult &result)
+{
+    const uaprobe::CertificateCheck &check = *result.certificate;
+    const uaprobe::TrustStore store(uaprobe::trustStoreFolder(nextScanSettings().connection));
+    ScanCertificateDialog dialog(this);
+    dialog.showCheck(check);
+    const int decision = modalService().exec(dialog);
+    std::string error;
+    switch (decision) {
+    case ScanCertificateDialog::Trust:
+        if (!check.canBeTrusted())
+            break;
+        if (!store.trust(check.certificate.der, error)) {
+            showStatus(scanText(ScanText::CertificateNotStored, {QString::fromStdString(error)}), true);
+            return;
+        }
+        Timer_ScanTimer();
+        return;
+    case ScanCertificateDialog::TrustOnce:
+        if (!check.canBeTrusted())
+            break;
+        m_trustOnce = check.certificate.der;
+        Timer_ScanTimer();
+        return;
+    case ScanCertificateDialog::Reject:
+        if (!store.reject(check.certificate.der, error)) {
+            showStatus(scanText(ScanText::CertificateNotStored, {QString::fromStdString(error)}), true);
+            return;
+        }
+        showStatus(textAt(ScanText::CertificateRejected), true);
+        return;
+    default:
+        break;
+    }
+    showStatus(textAt(ScanText::CertificateNotTrusted), true);
 }
 
 void TFOPC_UA_Scan_Server::scanProgressed(quint64 scan)
@@ -277,9 +325,19 @@ void TFOPC_UA_Scan_Server::scanFinished(quint64 scan)
     delete worker;
     m_waiting->hide();
     List_Var.clear();
+    if (result.certificateRefused && result.certificate) {
+        Show_Variables_List();
+        decideOnCertificate(result);
+        return;
+    }
     if (result.ok()) {
         const int leftOut = List_Var.assign(result.variables);
-        showStatus(leftOut > 0 ? leftOutMessage(leftOut) : QString(), false);
+        QStringList notes;
+        if (leftOut > 0)
+            notes << leftOutMessage(leftOut);
+        if (result.certificate && result.certificate->has(uaprobe::CertificateFinding::HostNameMismatch))
+            notes << certificateFindingText(uaprobe::CertificateFinding::HostNameMismatch);
+        showStatus(notes.join(u'\n'), false);
     } else {
         showStatus(
             result.errorText.empty()

@@ -69,6 +69,9 @@ private:
     // Adds the rows ticked in a column to a list, asking first when the list holds variables.
     int addTicked(QList<TOPC_UA_Variable> &list, int column, int appendQuestion) const;
     void showStatus(const QString &text, bool isError);
+    // A scan that stopped at the server's certificate: asks the user, then scans again or ends.
+    void decideOnCertificate(const uaprobe::ScanResult &result);
+    uaprobe::ScanSettings nextScanSettings() const;
 
     ScanGridModel *m_model = nullptr;
     GridView *m_grid = nullptr;
@@ -86,4 +89,6 @@ private:
     ScanWorker *m_worker = nullptr;
     quint64 m_scanNumber = 0; // events of an abandoned browse carry an older number
     bool m_statusIsError = false;
+    // A server certificate the user trusts for this opening of the window only.
+    std::string m_trustOnce;
 };

@@ -1,5 +1,6 @@
 #include "uaprobe.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -17,9 +18,14 @@ static_assert(offsetof(opcua_structure, accessLevel) > offsetof(opcua_structure,
 namespace uaprobe {
 
 namespace {
+// Two locks: `scan` lets one opcua_client_begin run at a time, and `mutex` guards the shared values
+// for the moment they are read or replaced, never for a whole scan, so lastErrorText() and
+// cancelScan() answer at once while a scan runs.
 struct ApiState
 {
+    std::mutex scan;
     std::mutex mutex;
+    std::atomic<bool> cancel{false};
     std::vector<opcua_structure> records;
     std::deque<std::string> texts; // a deque keeps every text where it is while more are added
     std::string lastError;
@@ -76,29 +82,43 @@ void setDefaultHomeFolder(const std::string &folder)
     state().defaultHome = folder;
 }
 
+void cancelScan()
+{
+    state().cancel = true;
+}
+
 } // namespace uaprobe
 
 using namespace uaprobe;
 
+namespace {
+std::string checkCodes(const opcua_server_to_discover &server)
+{
+    if (server.user_pass_auth_flag < 0 || server.user_pass_auth_flag > 2)
+        return "Unknown authorization code " + std::to_string(server.user_pass_auth_flag);
+    if (server.security_type < 0 || server.security_type > 2)
+        return "Unknown security mode code " + std::to_string(server.security_type);
+    if (server.security_policy < 0 || server.security_policy > 5)
+        return "Unknown security policy code " + std::to_string(server.security_policy);
+    return {};
+}
+} // namespace
+
 extern "C" int32_t opcua_client_begin(opcua_server_to_discover server)
 {
     ApiState &s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.records.clear();
-    s.texts.clear();
-    s.lastError.clear();
-
-    if (server.user_pass_auth_flag < 0 || server.user_pass_auth_flag > 2) {
-        s.lastError = "Unknown authorization code " + std::to_string(server.user_pass_auth_flag);
-        return -1;
-    }
-    if (server.security_type < 0 || server.security_type > 2) {
-        s.lastError = "Unknown security mode code " + std::to_string(server.security_type);
-        return -1;
-    }
-    if (server.security_policy < 0 || server.security_policy > 5) {
-        s.lastError = "Unknown security policy code " + std::to_string(server.security_policy);
-        return -1;
+    std::lock_guard<std::mutex> scanLock(s.scan);
+    std::string home;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.records.clear();
+        s.texts.clear();
+        s.lastError = checkCodes(server);
+        if (!s.lastError.empty())
+            return -1;
+        home = s.defaultHome;
+        // A cancel meant for an earlier scan does not stop this one.
+        s.cancel = false;
     }
     ScanSettings settings;
     ConnectSettings &c = settings.connection;
@@ -111,9 +131,10 @@ extern "C" int32_t opcua_client_begin(opcua_server_to_discover server)
     c.privateKeyPem = text(server.priv_key);
     c.securityMode = static_cast<MessageSecurityMode>(server.security_type + 1);
     c.securityPolicy = static_cast<SecurityPolicyId>(server.security_policy);
-    c.homeFolder = s.defaultHome.empty() ? fallbackHomeFolder() : s.defaultHome;
+    c.homeFolder = home.empty() ? fallbackHomeFolder() : home;
 
-    const ScanResult result = Scanner().scan(settings);
+    const ScanResult result = Scanner().scan(settings, {}, &s.cancel);
+    std::lock_guard<std::mutex> lock(s.mutex);
     if (!result.ok()) {
         s.lastError = result.errorText.empty() ? statusName(result.status) : result.errorText;
         return -1;

@@ -14,6 +14,11 @@ std::string resolveHomeFolder(const std::string &fallback)
     return fallback;
 }
 
+std::string trustStoreFolder(const ConnectSettings &settings)
+{
+    return settings.pkiFolder.empty() ? resolveHomeFolder(settings.homeFolder) + "/PKI" : settings.pkiFolder;
+}
+
 ScanResult Scanner::scan(const ScanSettings &settings, const ProgressCallback &progress,
                          const std::atomic<bool> *cancel) const
 {
@@ -28,6 +33,9 @@ ScanResult Scanner::scan(const ScanSettings &settings, const ProgressCallback &p
     client.setCancelFlag(cancel);
     client.setOverallDeadline(overall);
     result.status = client.connect(s.connection);
+    result.certificate = client.certificateCheck();
+    result.certificateRefused = client.certificateRefused();
+    result.certificateKept = client.certificateKept();
     if (isBad(result.status)) {
         result.errorText = client.lastError();
         if (result.status == Status::BadTimeout && Clock::now() >= overall)

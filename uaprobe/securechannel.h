@@ -11,6 +11,12 @@
 
 namespace uaprobe {
 
+// Sequence numbers as the binary protocol has them for RSA policies: they count up by one and may wrap
+// only once past kSequenceWrapAfter, to a number below 1024.
+constexpr uint32_t kSequenceWrapAfter = 4294966271u; // UInt32 max - 1024
+uint32_t nextSequenceNumber(uint32_t n);
+bool followsSequenceNumber(uint32_t previous, uint32_t next);
+
 struct SymmetricKeys
 {
     ByteString signingKey;

@@ -5,18 +5,19 @@ namespace uaprobe {
 namespace {
 const SecurityPolicy kPolicies[] = {
     {SecurityPolicyId::None, "http://opcfoundation.org/UA/SecurityPolicy#None", "None", AsymmetricEncryption::None,
-     AsymmetricSignature::None, false, 0, 0, 0},
+     AsymmetricSignature::None, false, 0, 0, 0, 0, 0, true},
     {SecurityPolicyId::Basic128Rsa15, "http://opcfoundation.org/UA/SecurityPolicy#Basic128Rsa15", "Basic128Rsa15",
-     AsymmetricEncryption::RsaPkcs1, AsymmetricSignature::RsaPkcs1Sha1, false, 16, 16, 16},
+     AsymmetricEncryption::RsaPkcs1, AsymmetricSignature::RsaPkcs1Sha1, false, 16, 16, 16, 1024, 2048, true},
     {SecurityPolicyId::Basic256, "http://opcfoundation.org/UA/SecurityPolicy#Basic256", "Basic256",
-     AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha1, false, 24, 32, 32},
+     AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha1, false, 24, 32, 32, 1024, 2048, true},
     {SecurityPolicyId::Basic256Sha256, "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256", "Basic256Sha256",
-     AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha256, true, 32, 32, 32},
+     AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha256, true, 32, 32, 32, 2048, 4096, false},
     {SecurityPolicyId::Aes128Sha256RsaOaep, "http://opcfoundation.org/UA/SecurityPolicy#Aes128_Sha256_RsaOaep",
-     "Aes128_Sha256_RsaOaep", AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha256, true, 32, 16, 32},
+     "Aes128_Sha256_RsaOaep", AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha256, true, 32, 16, 32,
+     2048, 4096, false},
     {SecurityPolicyId::Aes256Sha256RsaPss, "http://opcfoundation.org/UA/SecurityPolicy#Aes256_Sha256_RsaPss",
-     "Aes256_Sha256_RsaPss", AsymmetricEncryption::RsaOaepSha256, AsymmetricSignature::RsaPssSha256, true, 32, 32,
-     32},
+     "Aes256_Sha256_RsaPss", AsymmetricEncryption::RsaOaepSha256, AsymmetricSignature::RsaPssSha256, true, 32, 32, 32,
+     2048, 4096, false},
 };
 } // namespace
 

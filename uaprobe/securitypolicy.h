@@ -24,6 +24,10 @@ struct SecurityPolicy
     size_t signingKeyLength;    // symmetric signing key
     size_t encryptingKeyLength; // AES key
     size_t nonceLength;
+    // What a certificate must have to serve this policy: RSA key bits and whether a SHA-1 signature will do.
+    int minKeyBits;
+    int maxKeyBits;
+    bool sha1CertificateSignature;
 
     size_t symmetricSignatureSize() const { return sha256 ? 32 : 20; }
     static constexpr size_t kBlockSize = 16; // AES block and IV

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "printable.h"
 #include "tcptransport.h"
 
 namespace uaprobe {
@@ -83,7 +84,7 @@ bool parseServerAddress(const std::string &address, ParsedAddress &out, std::str
     if (!port.empty()) {
         if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })
             || std::stoi(port) < 1 || std::stoi(port) > 65535) {
-            error = "The server address has an invalid port \"" + port + "\"";
+            error = "The server address has an invalid port \"" + printable(port, 40) + "\"";
             return false;
         }
         out.port = static_cast<uint16_t>(std::stoi(port));
@@ -191,8 +192,10 @@ StatusCode UaClient::call(const std::function<StatusCode(BinaryWriter &, const R
         return fail(s, "The server refused the request: " + statusName(s));
     }
     if (!type.isNumeric(expected))
-        return fail(Status::BadDecodingError, "The server answered with an unexpected message type " + type.toString());
+        return fail(Status::BadDecodingError,
+                    "The server answered with an unexpected message type " + printable(type.toString()));
     body.erase(0, r.position());
+    m_bytesReceived += body.size();
     return Status::Good;
 }
 
@@ -229,6 +232,10 @@ StatusCode UaClient::connect(const ConnectSettings &settings)
     disconnect();
     m_settings = settings;
     m_error.clear();
+    m_bytesReceived = 0;
+    m_certificateCheck.reset();
+    m_certificateRefused = false;
+    m_certificateKept = false;
     std::string error;
     if (!parseServerAddress(settings.serverAddress, m_address, error))
         return fail(Status::BadTcpEndpointUrlInvalid, error);
@@ -252,13 +259,18 @@ StatusCode UaClient::connect(const ConnectSettings &settings)
     }
     const EndpointDescription *chosen = nullptr;
     std::string offered;
+    size_t listed = 0;
     for (const auto &e : endpoints) {
         const bool binary = e.transportProfileUri.empty() || e.transportProfileUri == kBinaryTransportProfile;
         if (!binary)
             continue;
         const SecurityPolicy *p = SecurityPolicy::byUri(e.securityPolicyUri);
-        offered += (offered.empty() ? "" : ", ") + modeName(e.securityMode) + "/"
-                   + (p ? p->shortName : e.securityPolicyUri.c_str());
+        // The list names what the server offers; a server with thousands of endpoints gets a short one.
+        if (++listed <= 12)
+            offered += (offered.empty() ? "" : ", ") + modeName(e.securityMode) + "/"
+                       + (p ? std::string(p->shortName) : printable(e.securityPolicyUri, 80));
+        else if (listed == 13)
+            offered += ", ...";
         if (!chosen && e.securityMode == settings.securityMode && p == &policy)
             chosen = &e;
     }
@@ -273,9 +285,25 @@ StatusCode UaClient::connect(const ConnectSettings &settings)
     // Whatever host name the server advertises, we keep talking to the address the user typed.
     m_endpoint.endpointUrl = trim(settings.serverAddress);
 
+    // The certificate the endpoint announced came over a channel anybody could have tampered with:
+    // it must be trusted before a secured request or an encrypted password goes out with it.
+    const SecurityPolicy *checkedPolicy = policy.id != SecurityPolicyId::None ? &policy : nullptr;
+    if (!checkedPolicy && settings.authorization == Authorization::UserPassword) {
+        const UserTokenPolicy *token = tokenPolicy();
+        const SecurityPolicy *tokenPolicySecurity = token ? tokenSecurity(*token) : nullptr;
+        if (tokenPolicySecurity && tokenPolicySecurity->id != SecurityPolicyId::None)
+            checkedPolicy = tokenPolicySecurity;
+    }
+    if (checkedPolicy) {
+        if (StatusCode s = checkServerCertificate(*checkedPolicy)) {
+            closeChannel();
+            return s;
+        }
+    }
+
     const bool needCertificate = policy.id != SecurityPolicyId::None;
     if (needCertificate && !m_haveCertificate) {
-        if (!m_certificate.loadOrCreate(settings.homeFolder, error)) {
+        if (!m_certificate.loadOrCreate(settings.pki(), error)) {
             closeChannel();
             return fail(Status::BadConfigurationError, error);
         }
@@ -303,6 +331,49 @@ StatusCode UaClient::connect(const ConnectSettings &settings)
     return Status::Good;
 }
 
+StatusCode UaClient::checkServerCertificate(const SecurityPolicy &policy)
+{
+    if (m_endpoint.serverCertificate.empty())
+        return fail(Status::BadCertificateInvalid, "The server's endpoint carries no certificate");
+    const TrustStore store(m_settings.pki());
+    m_certificateCheck =
+        store.check(m_endpoint.serverCertificate, m_endpoint.server.applicationUri, m_address.host, policy);
+    const CertificateCheck &check = *m_certificateCheck;
+    if (check.accepted())
+        return Status::Good;
+    const bool once = !m_settings.trustOnce.empty() && m_settings.trustOnce == check.certificate.der;
+    if (check.canBeTrusted() && (once || m_settings.trustUntrusted)) {
+        std::string error;
+        if (!once && !store.trust(check.certificate.der, error))
+            return fail(Status::BadConfigurationError, "Cannot keep the server's certificate: " + error);
+        m_certificateKept = !once;
+        return Status::Good;
+    }
+    m_certificateRefused = true;
+    struct
+    {
+        CertificateFinding finding;
+        StatusCode status;
+        const char *text;
+    } const reasons[] = {
+        {CertificateFinding::Unreadable, Status::BadCertificateInvalid, "it cannot be read"},
+        {CertificateFinding::SignatureInvalid, Status::BadCertificateInvalid, "its signature is not valid"},
+        {CertificateFinding::Revoked, Status::BadCertificateRevoked, "it has been revoked"},
+        {CertificateFinding::TimeInvalid, Status::BadCertificateTimeInvalid, "it is outside its validity period"},
+        {CertificateFinding::UriMismatch, Status::BadCertificateUriInvalid,
+         "it was issued for another application URI"},
+        {CertificateFinding::UnsuitableForPolicy, Status::BadCertificatePolicyCheckFailed,
+         "its key or signature does not suit the security policy"},
+        {CertificateFinding::Untrusted, Status::BadCertificateUntrusted, "it is not trusted"},
+    };
+    for (const auto &r : reasons) {
+        if (check.has(r.finding))
+            return fail(r.status, std::string("The server's certificate is not accepted: ") + r.text + " ("
+                                      + check.certificate.subject + ", SHA-1 " + check.certificate.sha1 + ")");
+    }
+    return fail(Status::BadCertificateInvalid, "The server's certificate is not accepted");
+}
+
 StatusCode UaClient::createAndActivateSession()
 {
     const SecurityPolicy &policy = SecurityPolicy::byId(m_settings.securityPolicy);
@@ -316,6 +387,8 @@ StatusCode UaClient::createAndActivateSession()
     request.endpointUrl = m_endpoint.endpointUrl;
     request.sessionName = "cfg4416 scan";
     request.clientNonce = Crypto::randomBytes(32);
+    if (request.clientNonce.size() != 32)
+        return fail(Status::BadInternalError, "The random-number source failed: " + Crypto::lastError());
     if (secured)
         request.clientCertificate = m_certificate.der();
     request.requestedSessionTimeout = m_settings.sessionTimeoutMs;
@@ -372,32 +445,49 @@ StatusCode UaClient::createAndActivateSession()
     return Status::Good;
 }
 
+namespace {
+UserTokenType tokenTypeOf(Authorization a)
+{
+    switch (a) {
+    case Authorization::UserPassword: return UserTokenType::UserName;
+    case Authorization::Certificate: return UserTokenType::Certificate;
+    default: return UserTokenType::Anonymous;
+    }
+}
+} // namespace
+
+const UserTokenPolicy *UaClient::tokenPolicy() const
+{
+    const UserTokenType wanted = tokenTypeOf(m_settings.authorization);
+    for (const auto &t : m_endpoint.userIdentityTokens) {
+        if (t.tokenType == wanted)
+            return &t;
+    }
+    return nullptr;
+}
+
+const SecurityPolicy *UaClient::tokenSecurity(const UserTokenPolicy &token) const
+{
+    // An empty token policy takes the endpoint's.
+    return SecurityPolicy::byUri(token.securityPolicyUri.empty() ? m_endpoint.securityPolicyUri
+                                                                 : token.securityPolicyUri);
+}
+
 StatusCode UaClient::buildIdentityToken(const ByteString &serverNonce, ActivateSessionRequest &request)
 {
-    UserTokenType wanted = UserTokenType::Anonymous;
-    const char *what = "anonymous users";
-    if (m_settings.authorization == Authorization::UserPassword) {
-        wanted = UserTokenType::UserName;
-        what = "user name and password";
-    } else if (m_settings.authorization == Authorization::Certificate) {
-        wanted = UserTokenType::Certificate;
-        what = "user certificates";
-    }
-    const UserTokenPolicy *tokenPolicy = nullptr;
-    for (const auto &t : m_endpoint.userIdentityTokens) {
-        if (t.tokenType == wanted) {
-            tokenPolicy = &t;
-            break;
-        }
-    }
+    const UserTokenType wanted = tokenTypeOf(m_settings.authorization);
+    const char *what = wanted == UserTokenType::UserName      ? "user name and password"
+                       : wanted == UserTokenType::Certificate ? "user certificates"
+                                                              : "anonymous users";
+    const UserTokenPolicy *tokenPolicy = this->tokenPolicy();
     if (!tokenPolicy)
         return fail(Status::BadIdentityTokenRejected, std::string("The endpoint does not accept ") + what);
-    // An empty token policy takes the endpoint's.
-    const std::string policyUri =
-        tokenPolicy->securityPolicyUri.empty() ? m_endpoint.securityPolicyUri : tokenPolicy->securityPolicyUri;
-    const SecurityPolicy *tokenSecurity = SecurityPolicy::byUri(policyUri);
+    const SecurityPolicy *tokenSecurity = this->tokenSecurity(*tokenPolicy);
     if (!tokenSecurity)
-        return fail(Status::BadSecurityPolicyRejected, "The user token needs an unsupported security policy " + policyUri);
+        return fail(Status::BadSecurityPolicyRejected,
+                    "The user token needs an unsupported security policy "
+                        + printable(tokenPolicy->securityPolicyUri.empty() ? m_endpoint.securityPolicyUri
+                                                                           : tokenPolicy->securityPolicyUri));
     const ByteString serverLeaf = Crypto::leafCertificate(m_endpoint.serverCertificate);
 
     switch (wanted) {

@@ -2,6 +2,7 @@
 
 #include "binaryreader.h"
 #include "binarywriter.h"
+#include "printable.h"
 
 namespace uaprobe {
 
@@ -116,7 +117,7 @@ StatusCode UaTcpConnection::receiveChunk(TcpChunk &chunk, Deadline deadline, std
         decodeError(chunk.bytes.substr(kTcpHeaderSize), code, reason);
         if (!isBad(code))
             code = Status::BadCommunicationError;
-        error = "The server closed the connection: " + statusName(code) + (reason.empty() ? "" : " (" + reason + ")");
+        error = "The server closed the connection: " + statusName(code) + (reason.empty() ? "" : " (" + printable(reason) + ")");
         return code;
     }
     return Status::Good;

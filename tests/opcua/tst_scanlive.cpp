@@ -15,7 +15,9 @@
 #include "tfopc_ua_scan_server.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -188,7 +190,17 @@ void tst_ScanLive::securedWithUser()
         QVERIFY(rowOf(d.gridModel(), QStringLiteral("Big.V299")) >= 0);
         clickButton(d, "Btn_Cancel");
     });
+    // The server's certificate is new: the scan stops at it, and goes on once it is trusted.
+    QString sha1;
+    m_modals->then([&](QDialog &dlg) {
+        sha1 = dlg.findChild<QLineEdit *>(QStringLiteral("E_Sha1"))->text();
+        saveShot(dlg, QStringLiteral("scan_certificate.png"));
+        clickButton(dlg, "Btn_Trust");
+    });
     QVERIFY(!m_dialog->Scan_Server(server));
+    QCOMPARE(m_modals->opened, (QStringList{"TFOPC_UA_Scan_Server", "ScanCertificateDialog"}));
+    QCOMPARE(sha1.size(), 40);
+    QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("PKI/trusted/certs/") + sha1 + QStringLiteral(".der"))));
 
     server.Password = QStringLiteral("guess");
     m_modals->then([&](QDialog &dlg) {

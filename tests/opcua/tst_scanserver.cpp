@@ -2,15 +2,20 @@
 // ticks, Select All / Clear All, the append questions, the list limit, failures, progress, and
 // closing the window while a browse is still running.
 #include "gridview.h"
+#include "scancertificatedialog.h"
 #include "scangridmodel.h"
 #include "scantesthelpers.h"
 #include "scriptedservices.h"
 #include "texttable.h"
+#include "testcertificates.h"
 #include "tfopc_ua_scan_server.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <thread>
@@ -95,8 +100,11 @@ private slots:
     void emptyAddressShowsTheLastList();
     void closingBeforeTheScanStarts();
     void progressThenClosingAbandonsTheScan();
+    void certificateDecision_data();
+    void certificateDecision();
 
 private:
+    QTemporaryDir m_home;
     ScriptedModals *m_modals = nullptr;
     ScriptedMessages *m_messages = nullptr;
     TFOPC_UA_Scan_Server *m_dialog = nullptr;
@@ -105,6 +113,8 @@ private:
 void tst_ScanServer::initTestCase()
 {
     Text_Table().Load_English_Texts();
+    // The trust store the dialog writes to.
+    qputenv("CFG4416_HOME", m_home.path().toUtf8());
 }
 
 void tst_ScanServer::init()
@@ -497,6 +507,98 @@ void tst_ScanServer::progressThenClosingAbandonsTheScan()
     QVERIFY(m_dialog->Scan_Server(server));
     QCOMPARE(names(server.Var_List_R), QStringList({"Fresh"}));
     QCOMPARE(calls.load(), 2);
+}
+
+void tst_ScanServer::certificateDecision_data()
+{
+    QTest::addColumn<bool>("expired");     // a certificate that fails more than trust
+    QTest::addColumn<QString>("button");   // what the user presses; empty: closes the window
+    QTest::addColumn<int>("scans");        // how many scans run in all
+    QTest::addColumn<bool>("trustedOnce"); // the second scan trusts the certificate for itself only
+    QTest::addColumn<QString>("storedIn"); // where the certificate was copied
+    QTest::addColumn<QString>("status");
+    QTest::newRow("trust") << false << "Btn_Trust" << 2 << false << "trusted/certs" << QString();
+    QTest::newRow("trust-once") << false << "Btn_Trust_Once" << 2 << true << QString() << QString();
+    QTest::newRow("reject") << false << "Btn_Reject" << 1 << false << "rejected/certs"
+                            << "The server's certificate was rejected: the scan has ended.";
+    QTest::newRow("closed") << false << QString() << 1 << false << QString()
+                            << "The server's certificate was not trusted: the scan has ended.";
+    // Trust is not offered for an expired certificate; pressing the disabled button does nothing.
+    QTest::newRow("expired-trust-refused") << true << "Btn_Trust" << 1 << false << QString()
+                                           << "The server's certificate was not trusted: the scan has ended.";
+    QTest::newRow("expired-reject") << true << "Btn_Reject" << 1 << false << "rejected/certs"
+                                    << "The server's certificate was rejected: the scan has ended.";
+}
+
+void tst_ScanServer::certificateDecision()
+{
+    QFETCH(bool, expired);
+    QFETCH(QString, button);
+    QFETCH(int, scans);
+    QFETCH(bool, trustedOnce);
+    QFETCH(QString, storedIn);
+    QFETCH(QString, status);
+    QDir(m_home.path() + QStringLiteral("/PKI")).removeRecursively();
+
+    const TestCertificate certificate = makeTestCertificate({});
+    uaprobe::CertificateCheck check;
+    uaprobe::describeCertificate(certificate.der, check.certificate);
+    check.findings = {uaprobe::CertificateFinding::Untrusted};
+    if (expired)
+        check.findings.push_back(uaprobe::CertificateFinding::TimeInvalid);
+    std::vector<uaprobe::ScanSettings> seen;
+    m_dialog->setScanFunction([&](const uaprobe::ScanSettings &s, const uaprobe::ProgressCallback &,
+                                  const std::atomic<bool> *) {
+        seen.push_back(s);
+        ScanResult r;
+        r.certificate = check;
+        if (seen.size() == 1) {
+            r.status = uaprobe::Status::BadCertificateUntrusted;
+            r.certificateRefused = true;
+        } else {
+            r.variables = {variable("Speed")};
+        }
+        return r;
+    });
+    TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
+    server.SecurityType = QStringLiteral("Sign");
+    server.SecurityPolicy = QStringLiteral("Basic 256 SHA 256");
+    QString findings;
+    bool trustEnabled = true;
+    m_modals->then([&](QDialog &dlg) {
+        TFOPC_UA_Scan_Server &d = scanDialog(dlg);
+        WAIT_FOR_SCAN_END(d, 10000);
+        QCOMPARE(d.errorText(), status);
+        QCOMPARE(d.gridModel()->dataRowCount(), 1);
+        QCOMPARE(d.List_Var.size(), scans == 2 ? 1 : 0);
+        clickButton(d, "Btn_Cancel");
+    });
+    m_modals->then([&](QDialog &dlg) {
+        auto &c = static_cast<ScanCertificateDialog &>(dlg);
+        QCOMPARE(c.findChild<QLineEdit *>(QStringLiteral("E_Sha1"))->text(),
+                 QString::fromStdString(check.certificate.sha1));
+        QCOMPARE(c.findChild<QLineEdit *>(QStringLiteral("E_Subject"))->text(),
+                 QStringLiteral("CN=uaprobe test server"));
+        QCOMPARE(c.findChild<QLineEdit *>(QStringLiteral("E_Application_Uri"))->text(),
+                 QStringLiteral("urn:cfg4416:test-server"));
+        findings = c.findingsText();
+        trustEnabled = c.findChild<QPushButton *>(QStringLiteral("Btn_Trust"))->isEnabled();
+        if (!button.isEmpty())
+            clickButton(c, button.toLatin1().constData());
+    });
+    QVERIFY(!m_dialog->Scan_Server(server));
+    QCOMPARE(m_modals->opened, (QStringList{"TFOPC_UA_Scan_Server", "ScanCertificateDialog"}));
+    QVERIFY2(findings.startsWith(QStringLiteral("The certificate is not trusted")), qPrintable(findings));
+    QCOMPARE(trustEnabled, !expired);
+    QCOMPARE(findings.contains(QStringLiteral("cannot be trusted until")), expired);
+    QCOMPARE(int(seen.size()), scans);
+    if (scans == 2)
+        QCOMPARE(seen[1].connection.trustOnce.empty(), !trustedOnce);
+    const QString thumbprintFile = QString::fromStdString(uaprobe::TrustStore::thumbprintFileName(certificate.der));
+    for (const QString folder : {QStringLiteral("trusted/certs"), QStringLiteral("rejected/certs")}) {
+        const QStringList files = QDir(m_home.path() + QStringLiteral("/PKI/") + folder).entryList(QDir::Files);
+        QCOMPARE(files, folder == storedIn ? QStringList{thumbprintFile} : QStringList());
+    }
 }
 
 QTEST_MAIN(tst_ScanServer)
