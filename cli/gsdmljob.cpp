@@ -1,6 +1,5 @@
 #include "clijob.h"
 
-#include "appstate.h"
 #include "gsdmldocument.h"
 #include "gsdmlfilename.h"
 #include "gsdmlvalues.h"

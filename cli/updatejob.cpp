@@ -2,11 +2,11 @@
 
 #include "appstate.h"
 #include "bankbuild.h"
-#include "bootupdate.h"
 #include "clijob.h"
 #include "netflasherfile.h"
 #include "pingsocket.h"
 #include "texttable.h"
+#include "updaterhandover.h"
 
 #include <QCoreApplication>
 

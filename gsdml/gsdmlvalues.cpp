@@ -1,7 +1,7 @@
 #include "gsdmlvalues.h"
 
-#include "atomicxml.h"
 #include "integerreader.h"
+#include "xmlfile.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "bank1image.h"
 
 #include "appidentity.h"
-#include "atomicxml.h"
 #include "integerreader.h"
+#include "xmlfile.h"
 
 #include <QDomDocument>
 #include <QFileInfo>

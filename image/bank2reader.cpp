@@ -1,9 +1,8 @@
 #include "bank2reader.h"
 
-#include "atomicxml.h"
 #include "conversions.h"
 #include "integerreader.h"
-#include "integerreader.h"
+#include "xmlfile.h"
 
 #include <QDomDocument>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "bankfiles.h"
 
-#include "atomicxml.h"
-#include "bootfiles.h"
+#include "filesave.h"
+#include "updatefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +9,9 @@
 
 BankFilePaths bankFilePaths(const QString &configurationFolder)
 {
-    const QString bin = configurationFolder + QDir::separator() + BootFiles::BinFolderName + QDir::separator();
-    return {bin + BootFiles::Bank1FileName, bin + BootFiles::Bank2FileName};
+    const QString bin =
+        configurationFolder + QDir::separator() + UpdateFiles::BinFolderName + QDir::separator();
+    return {bin + UpdateFiles::Bank1FileName, bin + UpdateFiles::Bank2FileName};
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #include "netflasherfile.h"
 
-#include "atomicxml.h"
-#include "bootfiles.h"
+#include "updatefiles.h"
+#include "xmlfile.h"
 
 #include <QDir>
 
@@ -130,10 +130,10 @@ NetFlasherRequest makeNetFlasherRequest(const QString &deviceAddress, int update
     request.deviceAddress = deviceAddress;
     request.updateOption = updateOption;
     request.readBack = readBack;
-    request.firmwareImage = nativeJoin(dirMaster, BootFiles::FirmwareImageName);
-    const QString bin = configurationFolder + QLatin1Char('/') + BootFiles::BinFolderName;
-    request.bank1File = nativeJoin(bin, BootFiles::Bank1FileName);
-    request.bank2File = nativeJoin(bin, BootFiles::Bank2FileName);
+    request.firmwareImage = nativeJoin(dirMaster, UpdateFiles::FirmwareImageName);
+    const QString bin = configurationFolder + QLatin1Char('/') + UpdateFiles::BinFolderName;
+    request.bank1File = nativeJoin(bin, UpdateFiles::Bank1FileName);
+    request.bank2File = nativeJoin(bin, UpdateFiles::Bank2FileName);
     return request;
 }
 
@@ -212,9 +212,9 @@ bool Compile_XML_Parameter_New_Boot(const NetFlasherRequest &request, const QStr
     if (document.isNull() || document.documentElement().isNull()) {
         if (error)
             *error = QStringLiteral("%1: unknown update option %2")
-                         .arg(BootFiles::ParameterFileName)
+                         .arg(UpdateFiles::ParameterFileName)
                          .arg(request.updateOption);
         return false;
     }
-    return saveXmlAtomically(document, nativeJoin(folder, BootFiles::ParameterFileName), error);
+    return saveXmlAtomically(document, nativeJoin(folder, UpdateFiles::ParameterFileName), error);
 }

@@ -1,7 +1,7 @@
 #include "bank1check.h"
 
-#include "bootfiles.h"
 #include "byteview.h"
+#include "updatefiles.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ QString textField(const QByteArray &image, int offset, int size)
 
 bool checkBank1(const QByteArray &image, Bank1Facts &facts, QString *error)
 {
-    if (image.size() != qsizetype(BootFiles::Bank1Size)) {
+    if (image.size() != qsizetype(UpdateFiles::Bank1Size)) {
         if (error)
-            *error = QStringLiteral("is %1 bytes long, not %2").arg(image.size()).arg(BootFiles::Bank1Size);
+            *error = QStringLiteral("is %1 bytes long, not %2").arg(image.size()).arg(UpdateFiles::Bank1Size);
         return false;
     }
     const ByteView view(image);

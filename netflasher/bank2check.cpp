@@ -1,7 +1,7 @@
 #include "bank2check.h"
 
-#include "bootfiles.h"
 #include "byteview.h"
+#include "updatefiles.h"
 
 namespace {
 
@@ -89,10 +89,10 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
         return fail(
             error,
             QStringLiteral("is %1 bytes long, shorter than its header and empty text").arg(image.size()));
-    if (quint32(image.size()) > BootFiles::Bank2SizeLimit)
+    if (quint32(image.size()) > UpdateFiles::Bank2SizeLimit)
         return fail(error, QStringLiteral("is %1 bytes long, more than the limit of %2")
                                .arg(image.size())
-                               .arg(BootFiles::Bank2SizeLimit));
+                               .arg(UpdateFiles::Bank2SizeLimit));
 
     quint32 serverCount = 0;
     quint32 ntpAddress = 0;

@@ -1,12 +1,12 @@
 #include "flashercheck.h"
 
-#include "atomicxml.h"
 #include "bank1check.h"
 #include "bank2check.h"
-#include "bootfiles.h"
 #include "integerreader.h"
 #include "netflasherfile.h"
 #include "ping.h"
+#include "updatefiles.h"
+#include "xmlfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,9 +30,9 @@ struct KnownImage
 };
 
 const KnownImage kKnownImages[] = {
-    {BootFiles::FirmwareLoadAddress, ImageKind::Firmware, "1", "the firmware image"},
-    {BootFiles::Bank1LoadAddress, ImageKind::Bank1, "2", "bank 1"},
-    {BootFiles::Bank2LoadAddress, ImageKind::Bank2, "2", "bank 2"},
+    {UpdateFiles::FirmwareLoadAddress, ImageKind::Firmware, "1", "the firmware image"},
+    {UpdateFiles::Bank1LoadAddress, ImageKind::Bank1, "2", "bank 1"},
+    {UpdateFiles::Bank2LoadAddress, ImageKind::Bank2, "2", "bank 2"},
 };
 
 // How a value of the file must read.
@@ -233,9 +233,9 @@ void Checker::run(const QString &path)
     for (int i = 0; i < list.size(); ++i)
         checkOperation(list[i], i + 1, int(list.size()));
     // Bank 1 tells the device where to find bank 2.
-    if (m_bank1Read && m_bank1.bank2Base != BootFiles::Bank2LoadAddress)
+    if (m_bank1Read && m_bank1.bank2Base != UpdateFiles::Bank2LoadAddress)
         problem(QStringLiteral("%1: says bank 2 lies at %2, but bank 2 is loaded at %3")
-                    .arg(m_bank1Where, hex(m_bank1.bank2Base), hex(BootFiles::Bank2LoadAddress)));
+                    .arg(m_bank1Where, hex(m_bank1.bank2Base), hex(UpdateFiles::Bank2LoadAddress)));
     checkOverlaps();
 }
 
@@ -315,7 +315,7 @@ void Checker::checkOperation(const QDomElement &operation, int number, int count
         m_bank1Read = true;
         if (!checkBank1(bytes, m_bank1, &error)) {
             problem(QStringLiteral("%1%2: %3").arg(where, fileName, error));
-            m_bank1Read = bytes.size() == qsizetype(BootFiles::Bank1Size);
+            m_bank1Read = bytes.size() == qsizetype(UpdateFiles::Bank1Size);
             return;
         }
         m_report.plan

@@ -1,6 +1,6 @@
 #include "opcuaclientfile.h"
 
-#include "atomicxml.h"
+#include "filesave.h"
 #include "integerreader.h"
 
 #include <QFile>

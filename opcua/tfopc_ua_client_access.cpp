@@ -1,6 +1,5 @@
 #include "tfopc_ua_client_access.h"
 
-#include "appstate.h"
 #include "clientaccesscheck.h"
 #include "conversions.h"
 #include "gridmodel.h"
@@ -116,6 +115,12 @@ TFOPC_UA_Client_Access::TFOPC_UA_Client_Access(QWidget *parent)
     buildLayout();
     setFixedClientSize(kClientWidth, kClientHeight);
     Set_Lang();
+}
+
+void TFOPC_UA_Client_Access::setGridOptions(const GridOptions &options)
+{
+    for (GridView *grid : {m_serverGrid, m_readGrid, m_writeGrid})
+        grid->setGridOptions(options);
 }
 
 GridView *TFOPC_UA_Client_Access::makeVariableGrid(VariableGrid grid, const char *name)
@@ -328,7 +333,7 @@ void TFOPC_UA_Client_Access::FormShow()
     Erase_OPC_UA_Var_W_List();
     Delete_Server_Var_OPC_UA();
 
-    const QString path = appState().File_OPC_UA_Client;
+    const QString path = m_filePath;
     QString reason;
     if (OpcUaClientFile::load(path, OPC_UA_Server_List, &reason) == OpcUaClientFile::Status::Failed) {
         // Nothing of a broken file is shown, and the file stays as it is unless the user saves.
@@ -577,7 +582,7 @@ void TFOPC_UA_Client_Access::Btn_OKClick()
     if (!Controllo_Dati())
         return;
     QString error;
-    if (!OpcUaClientFile::save(appState().File_OPC_UA_Client, OPC_UA_Server_List, &error)) {
+    if (!OpcUaClientFile::save(m_filePath, OPC_UA_Server_List, &error)) {
         showError(error);
         return;
     }

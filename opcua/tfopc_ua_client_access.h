@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gridrowcommands.h"
 #include "stepdialog.h"
 #include "topc_ua_server.h"
 #include "variablerows.h"
@@ -29,6 +30,13 @@ public:
     explicit TFOPC_UA_Client_Access(QWidget *parent = nullptr);
 
     void Set_Lang() override;
+
+    // The file the editor opens and saves (the configuration's OPC_UA_Client.xml), handed in before
+    // the window is shown.
+    void setFilePath(const QString &path) { m_filePath = path; }
+    const QString &filePath() const { return m_filePath; }
+    // The options of its three grids.
+    void setGridOptions(const GridOptions &options);
 
     // The server dialog of Add and Modify, created after this window.
     void setAddServerDialog(TFOPC_UA_Add_Server *dialog) { m_addServer = dialog; }
@@ -118,6 +126,7 @@ private:
     QPushButton *m_btnPasteRow = nullptr;
     QPushButton *m_btnAutoPosition = nullptr;
 
+    QString m_filePath;
     TFOPC_UA_Add_Server *m_addServer = nullptr;
     ScanAction m_scanAction;
     bool m_redrawingServers = false;

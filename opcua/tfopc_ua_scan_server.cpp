@@ -1,6 +1,5 @@
 #include "tfopc_ua_scan_server.h"
 
-#include "appstate.h"
 #include "gridview.h"
 #include "messageservice.h"
 #include "modalservice.h"
@@ -177,6 +176,8 @@ TFOPC_UA_Scan_Server::~TFOPC_UA_Scan_Server()
     abandonScan();
 }
 
+void TFOPC_UA_Scan_Server::setGridOptions(const GridOptions &options) { m_grid->setGridOptions(options); }
+
 void TFOPC_UA_Scan_Server::Set_Lang()
 {
     setCaptions(textAt(kCaption), textAt(kSubtitle));
@@ -264,7 +265,7 @@ void TFOPC_UA_Scan_Server::Timer_ScanTimer()
 
 uaprobe::ScanSettings TFOPC_UA_Scan_Server::nextScanSettings() const
 {
-    QString home = appState().Dir_Exe;
+    QString home = m_homeFolder;
     if (home.isEmpty())
         home = QCoreApplication::applicationDirPath();
     uaprobe::ScanSettings settings = Server.scanSettings(home);

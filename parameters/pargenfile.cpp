@@ -1,8 +1,8 @@
 #include "pargenfile.h"
 
 #include "appidentity.h"
-#include "atomicxml.h"
 #include "xmlchars.h"
+#include "xmlfile.h"
 
 #include <QFile>
 

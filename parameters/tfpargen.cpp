@@ -1,6 +1,5 @@
 #include "tfpargen.h"
 
-#include "appstate.h"
 #include "categorypanel.h"
 #include "categorypanelgroup.h"
 #include "messageservice.h"
@@ -392,7 +391,7 @@ void TFParGen::FormShow()
 {
     ParGenValues loaded;
     QString error;
-    if (ParGenFile::load(appState().File_ParGen, loaded, &error) == ParGenFile::LoadResult::Unreadable) {
+    if (ParGenFile::load(m_filePath, loaded, &error) == ParGenFile::LoadResult::Unreadable) {
         // The window still opens, with the fields as they were.
         showError(error);
         return;
@@ -415,7 +414,7 @@ void TFParGen::Btn_OKClick()
     if (!Controllo_Dati())
         return;
     QString error;
-    if (!ParGenFile::save(values(), appState().File_ParGen, &error)) {
+    if (!ParGenFile::save(values(), m_filePath, &error)) {
         showError(error);
         return;
     }

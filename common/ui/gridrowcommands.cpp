@@ -1,6 +1,5 @@
 #include "gridrowcommands.h"
 
-#include "appstate.h"
 #include "gridmodel.h"
 #include "messageservice.h"
 #include "texttable.h"
@@ -184,16 +183,16 @@ bool Grid_Paste_Row_Check(GridModel &table, int row, bool copied)
     return true;
 }
 
-void Grid_Header_DblClick(QTableView &table, int row, int column)
+void Grid_Header_DblClick(QTableView &table, int row, int column, const GridOptions &options)
 {
-    if (!appState().En_DblClick_Auto_Size || row != 0)
+    if (!options.En_DblClick_Auto_Size || row != 0)
         return;
     table.resizeColumnToContents(column);
 }
 
-void Grid_Enter_Key(QTableView &table, int &key)
+void Grid_Enter_Key(QTableView &table, int &key, const GridOptions &options)
 {
-    if (!appState().En_Jump_Field || key != 13)
+    if (!options.En_Jump_Field || key != 13)
         return;
     const QModelIndex current = table.currentIndex();
     QAbstractItemModel *model = table.model();

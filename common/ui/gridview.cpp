@@ -2,7 +2,6 @@
 
 #include "griddelegate.h"
 #include "gridmodel.h"
-#include "gridrowcommands.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -25,7 +24,7 @@ GridView::GridView(const char *objectName, QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
-            [this](int column) { Grid_Header_DblClick(*this, 0, column); });
+            [this](int column) { Grid_Header_DblClick(*this, 0, column, m_options); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() == 0 && selectionBehavior() == QAbstractItemView::SelectItems)
             selectRow(index.row());
@@ -97,7 +96,7 @@ void GridView::keyPressEvent(QKeyEvent *event)
     if (m_enterKeyJumps && state() != QAbstractItemView::EditingState
         && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         int key = 13;
-        Grid_Enter_Key(*this, key);
+        Grid_Enter_Key(*this, key, m_options);
         if (key == 0) {
             event->accept();
             return;
@@ -112,6 +111,6 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     // Enter in a cell editor closes it with this hint; the Enter option then moves on as well.
     if (m_enterKeyJumps && hint == QAbstractItemDelegate::SubmitModelCache) {
         int key = 13;
-        Grid_Enter_Key(*this, key);
+        Grid_Enter_Key(*this, key, m_options);
     }
 }

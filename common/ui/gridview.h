@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gridrowcommands.h"
+
 #include <QTableView>
 
 class GridModel;
@@ -30,6 +32,9 @@ public:
 
     // Whether the Enter-key option applies here (grids that are only looked at keep Enter for themselves).
     void setEnterKeyJumps(bool jumps) { m_enterKeyJumps = jumps; }
+    // The Enter-key and header double-click options; both off until the owning window hands them in.
+    void setGridOptions(const GridOptions &options) { m_options = options; }
+    const GridOptions &gridOptions() const { return m_options; }
 
 signals:
     void focusEntered();
@@ -45,4 +50,5 @@ private:
 
     GridModel *m_model = nullptr;
     bool m_enterKeyJumps = true;
+    GridOptions m_options;
 };

@@ -172,7 +172,7 @@ void TestProfinetFileName::writesIntoChosenFolder()
         static_cast<TFProfinetFileName &>(d).E_XML_User->setText(QStringLiteral("line3"));
         clickButton(d, "Btn_OK");
     });
-    QVERIFY(PROFINET_XML(*m_dialog));
+    QVERIFY(PROFINET_XML(*m_dialog, appState().files()));
     QCOMPARE(modals.opened, QStringList{QStringLiteral("TFProfinetFileName")});
     QCOMPARE(m_save.asked, 1);
     QCOMPARE(m_save.folder, configuration());
@@ -203,7 +203,7 @@ void TestProfinetFileName::cancelsWriteNothing()
     ScriptedModals modals;
     if (confirmName)
         modals.then([](QDialog &d) { clickButton(d, "Btn_OK"); });
-    QVERIFY(!PROFINET_XML(*m_dialog));
+    QVERIFY(!PROFINET_XML(*m_dialog, appState().files()));
     QCOMPARE(m_save.asked, confirmName ? 1 : 0);
     QCOMPARE(QDir(configuration()).entryList({QStringLiteral("GSDML*")}, QDir::Files), QStringList());
 }
@@ -233,7 +233,7 @@ void TestProfinetFileName::asksBeforeOverwriting()
         static_cast<TFProfinetFileName &>(d).E_XML_User->setText(QStringLiteral("line3"));
         clickButton(d, "Btn_OK");
     });
-    QCOMPARE(PROFINET_XML(*m_dialog), overwritten);
+    QCOMPARE(PROFINET_XML(*m_dialog, appState().files()), overwritten);
     QCOMPARE(messages.texts(),
              QStringList{QStringLiteral("File already exists! Do you want to overwrite the file?")});
     QCOMPARE(messages.shown.first().buttons, MessageButtons::YesNo);
@@ -252,7 +252,7 @@ void TestProfinetFileName::reportsMalformedParGen()
     ScriptedModals modals;
     ScriptedMessages messages;
     modals.then([](QDialog &d) { clickButton(d, "Btn_OK"); });
-    QVERIFY(!PROFINET_XML(*m_dialog));
+    QVERIFY(!PROFINET_XML(*m_dialog, appState().files()));
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, MessageIcon::Error);
     QVERIFY(messages.shown.first().text.startsWith(appState().File_ParGen));
@@ -266,7 +266,7 @@ void TestProfinetFileName::reportsUnwritableTarget()
     ScriptedModals modals;
     ScriptedMessages messages;
     modals.then([](QDialog &d) { clickButton(d, "Btn_OK"); });
-    QVERIFY(!PROFINET_XML(*m_dialog));
+    QVERIFY(!PROFINET_XML(*m_dialog, appState().files()));
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, MessageIcon::Error);
     QVERIFY(messages.shown.first().text.contains(QStringLiteral("gone")));

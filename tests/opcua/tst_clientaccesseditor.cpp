@@ -1,4 +1,3 @@
-#include "appstate.h"
 #include "gridmodel.h"
 #include "gridrowcommands.h"
 #include "gridview.h"
@@ -103,10 +102,10 @@ void tst_ClientAccessEditor::init()
 {
     m_dir = new QTemporaryDir;
     m_path = m_dir->filePath(QStringLiteral("OPC_UA_Client.xml"));
-    appState().File_OPC_UA_Client = m_path;
     m_modals = new ScriptedModals;
     m_messages = new ScriptedMessages;
     m_editor = new TFOPC_UA_Client_Access;
+    m_editor->setFilePath(m_path);
     m_addServer = new TFOPC_UA_Add_Server;
     m_editor->setAddServerDialog(m_addServer);
 }
@@ -256,7 +255,7 @@ void tst_ClientAccessEditor::editedCellReachesRecordOnLeaving()
 
 void tst_ClientAccessEditor::cellEditors()
 {
-    appState().En_Jump_Field = true;
+    m_editor->setGridOptions({.En_Jump_Field = true});
     run(QStringLiteral("editor_two_servers.xml"), [](TFOPC_UA_Client_Access &e) {
         GridView *grid = e.variableGrid(VariableGrid::Read);
         GridModel *read = e.variableModel(VariableGrid::Read);
@@ -288,7 +287,6 @@ void tst_ClientAccessEditor::cellEditors()
         QCOMPARE(names(e.OPC_UA_Server_List[0].Var_List_R), QStringList({"Level", "Flow", "Spare", "Typed"}));
         QCOMPARE(e.OPC_UA_Server_List[0].Var_List_R[3].NodeType(), QStringLiteral("Guid"));
     });
-    appState().En_Jump_Field = false;
 }
 
 void tst_ClientAccessEditor::deleteRow_data()

@@ -1,4 +1,3 @@
-#include "appstate.h"
 #include "categorypanel.h"
 #include "categorypanelgroup.h"
 #include "pargenfile.h"
@@ -95,9 +94,13 @@ static void typeIntoFocus(QWidget &window, const QString &text)
     }
 }
 
+// The file Step 2 hands the window.
+static QString s_parGenFile;
+
 // Opens the window as Step 2 does and runs the action on it.
 static int openWindow(TFParGen &w, ScriptedModals::Action action)
 {
+    w.setFilePath(s_parGenFile);
     ScriptedModals modals;
     modals.then(std::move(action));
     return modalService().exec(w);
@@ -112,7 +115,7 @@ void tst_TFParGen::init()
 {
     m_dir = new QTemporaryDir;
     m_path = m_dir->filePath("ParGen.xml");
-    appState().File_ParGen = m_path;
+    s_parGenFile = m_path;
 }
 
 void tst_TFParGen::cleanup()
@@ -359,7 +362,7 @@ void tst_TFParGen::cancelWritesNothing()
 
 void tst_TFParGen::failedSaveKeepsWindowOpen()
 {
-    appState().File_ParGen = m_dir->filePath("removed-folder/ParGen.xml");
+    s_parGenFile = m_dir->filePath("removed-folder/ParGen.xml");
     TFParGen w;
     ScriptedMessages messages;
     openWindow(w, [&messages](QDialog &d) {

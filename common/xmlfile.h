@@ -3,11 +3,11 @@
 #include <QDomDocument>
 #include <QString>
 
-// Every file of the program is written whole or not at all: a failed or interrupted save leaves the
-// previous file as it was. Documents are written without declaration or indentation.
-// On failure returns false and sets error to a text that names the file and the reason.
+// Reading and writing the program's XML files.
+
+// Writes the document without declaration or indentation, whole or not at all. On failure returns
+// false and sets error to a text that names the file and the reason.
 bool saveXmlAtomically(const QDomDocument &document, const QString &path, QString *error = nullptr);
-bool saveBytesAtomically(const QByteArray &bytes, const QString &path, QString *error = nullptr);
 
 // Parses a file; on failure returns false with the parser's message (line and column) in error.
 bool loadXmlFile(const QString &path, QDomDocument &document, QString *error = nullptr);

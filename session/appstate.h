@@ -1,9 +1,13 @@
 #pragma once
 
+#include "configurationfiles.h"
+
 #include <QString>
 
-// The program-wide state owned by the main window and read and written directly by the other windows.
-struct AppState
+// The program-wide state: the main window owns it and hands the other windows and jobs the values
+// they need. The files of the active configuration (File_ParGen ...) are its ConfigurationFiles part,
+// derived by Set_Files.
+struct AppState : ConfigurationFiles
 {
     // Folders: the program's home folder and the three folders in it.
     QString Dir_Exe;
@@ -27,31 +31,14 @@ struct AppState
     bool En_Jump_Field = false;
     bool En_DblClick_Auto_Size = false;
 
-    // Files of the active configuration, derived by Set_Files.
-    QString File_ParGen;
-    QString File_OPC_UA_Client;
-    QString File_BACnet_SetAccess;
-    QString File_CAN_Rec_Frames;
-    QString File_CAN_Send_Frames;
-    QString File_SDO_Server_CANopen;
-    QString File_SDO_Client_CANopen;
-    QString File_PDO_CANopen;
-    QString File_DMX_Default_Values;
-    QString File_J1939_Rec_Frames;
-    QString File_J1939_Send_Frames;
-    QString File_NMEA_Rec_Frames;
-    QString File_NMEA_Send_Frames;
-    QString File_SNMP_Trap;
-    QString File_KNX_SetAccess;
-    QString File_MQTT_Set_Topic;
-    QString File_NMEA_0183_Set_Access;
-
     bool hasActiveConfiguration() const { return !Active_Conf_Path.isEmpty(); }
 
     // Sets Dir_Exe and derives the three folders from it.
     void setHomeFolder(const QString &home);
     // Derives the configuration's file paths from Active_Conf_Path; checks and creates nothing.
     void Set_Files();
+    // The active configuration's files as last derived, as a value to hand on.
+    const ConfigurationFiles &files() const { return *this; }
 };
 
 // The state of this run.

@@ -1,22 +1,22 @@
-#include "bootupdate.h"
+#include "updaterhandover.h"
 
-#include "bootfiles.h"
+#include "updatefiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 QString updaterProgramPath(const QString &home, const QString &installedFolder)
 {
-    const QString inHome = QDir(home).filePath(BootFiles::updaterFileName());
+    const QString inHome = QDir(home).filePath(UpdateFiles::updaterFileName());
     if (QFileInfo(inHome).isFile())
         return QDir::toNativeSeparators(inHome);
-    return QDir::toNativeSeparators(QDir(installedFolder).filePath(BootFiles::updaterFileName()));
+    return QDir::toNativeSeparators(QDir(installedFolder).filePath(UpdateFiles::updaterFileName()));
 }
 
 QProcessEnvironment updaterEnvironment(const QString &home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(BootFiles::HomeEnvironmentVariable), home);
+    environment.insert(QString::fromLatin1(UpdateFiles::HomeEnvironmentVariable), home);
     return environment;
 }
 
@@ -24,7 +24,7 @@ UpdaterHandover handOverToUpdater(const NetFlasherRequest &request, const QStrin
                                   const QString &installedFolder)
 {
     UpdaterHandover handover;
-    handover.parameterFile = QDir::toNativeSeparators(QDir(home).filePath(BootFiles::ParameterFileName));
+    handover.parameterFile = QDir::toNativeSeparators(QDir(home).filePath(UpdateFiles::ParameterFileName));
     handover.program = updaterProgramPath(home, installedFolder);
     QString error;
     if (!Compile_XML_Parameter_New_Boot(request, home, &error)) {

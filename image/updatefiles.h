@@ -8,7 +8,7 @@
 
 // The files and device addresses the update road agrees on: the configurator writes them, the
 // updater checks them. One place for each, so nothing else spells them.
-namespace BootFiles {
+namespace UpdateFiles {
 
 // The firmware image handed to the updater, in the MASTER folder.
 inline const QString FirmwareImageName = QStringLiteral("Img4416.sim");
@@ -43,4 +43,4 @@ constexpr quint32 ProtectedAddress = Bank1LoadAddress + Bank1Size;
 // The largest bank 2 the device takes.
 constexpr quint32 Bank2SizeLimit = BankBuilder::Bank2_Limit;
 
-} // namespace BootFiles
+} // namespace UpdateFiles

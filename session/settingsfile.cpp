@@ -1,7 +1,7 @@
 #include "settingsfile.h"
 
 #include "appstate.h"
-#include "atomicxml.h"
+#include "xmlfile.h"
 
 #include <QDir>
 #include <QDomDocument>
