@@ -85,6 +85,26 @@ StatusCode SecureChannel::open(const Config &config, Deadline deadline, std::str
     return openOrRenew(0, deadline, error);
 }
 
+void SecureChannel::adoptToken(const Config &config, uint32_t channelId, uint32_t tokenId,
+                               const ByteString &clientNonce, const ByteString &serverNonce)
+{
+    m_config = config;
+    m_serverKey = Crypto::publicKeyOfCertificate(Crypto::leafCertificate(m_config.serverCertificate));
+    m_previous.reset();
+    m_receiveSequence.reset();
+    m_sendSequence = 0;
+    m_current = Token();
+    m_current.tokenId = tokenId;
+    if (securityActive())
+        deriveKeys(m_current, clientNonce, serverNonce);
+    m_clientNonce = clientNonce;
+    m_serverNonce = serverNonce;
+    m_channelId = channelId;
+    m_lifetime = m_config.requestedLifetime;
+    m_tokenStart = Clock::now();
+    m_open = true;
+}
+
 StatusCode SecureChannel::renew(Deadline deadline, std::string &error)
 {
     if (!m_open) {

@@ -58,6 +58,12 @@ public:
     uint32_t lifetime() const { return m_lifetime; }
     const ByteString &serverNonce() const { return m_serverNonce; }
 
+    // A channel whose token was agreed elsewhere, with its keys derived from the two nonces as an open
+    // derives them. For the tests and the fuzz target, which cannot forge a server's asymmetric signature
+    // but must reach what is checked after it.
+    void adoptToken(const Config &config, uint32_t channelId, uint32_t tokenId, const ByteString &clientNonce,
+                    const ByteString &serverNonce);
+
     // Splits and secures one message into chunks (exposed for tests).
     StatusCode encodeSymmetric(uint32_t messageType, const std::string &body, uint32_t requestId,
                                std::vector<std::string> &chunks);
