@@ -26,17 +26,7 @@ int listStore(const uaprobe::TrustStore &store)
     for (const auto &e : entries)
         lines << QStringList{text(e.place), text(e.certificate.sha1), text(e.certificate.validUntil),
                              text(e.certificate.subject)};
-    QList<qsizetype> widths(lines.first().size(), 0);
-    for (const QStringList &line : lines) {
-        for (int c = 0; c < line.size(); ++c)
-            widths[c] = std::max(widths[c], line[c].size());
-    }
-    for (const QStringList &line : lines) {
-        QString out;
-        for (int c = 0; c < line.size(); ++c)
-            out += c + 1 < line.size() ? line[c].leftJustified(widths[c] + 2) : line[c];
-        printOut(out);
-    }
+    printColumns(lines);
     return CliExit::Success;
 }
 

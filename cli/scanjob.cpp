@@ -3,10 +3,11 @@
 #include "appstate.h"
 #include "conversions.h"
 #include "scanconnection.h"
+#include "browserecords.h"
 #include "scanlist.h"
 #include "scanmessages.h"
 #include "scanner.h"
-#include "scanrecordlist.h"
+#include "securitypolicy.h"
 #include "texttable.h"
 #include "textutil.h"
 #include "topc_ua_server.h"
@@ -29,10 +30,6 @@ struct NamedCode
 
 const NamedCode kAuthorizations[] = {{"anonymous", 0}, {"user", 1}, {"certificate", 2}};
 const NamedCode kModes[] = {{"none", 0}, {"sign", 1}, {"sign-and-encrypt", 2}};
-// The OPC UA short names, beside the texts the server dialog shows.
-const NamedCode kPolicies[] = {
-    {"None", 0},           {"Basic128Rsa15", 1},         {"Basic256", 2},
-    {"Basic256Sha256", 3}, {"Aes128_Sha256_RsaOaep", 4}, {"Aes256_Sha256_RsaPss", 5}};
 
 // Header entries of the scan grid, in the order the job prints the columns.
 constexpr int kHeaders[] = {1512, 1513, 1514, 1515, 1516};
@@ -47,16 +44,14 @@ template <size_t N> int codeOf(const NamedCode (&table)[N], const QString &name)
     return -1;
 }
 
+// A policy as the server dialog shows it, or by its OPC UA short name.
 int policyCode(const QString &name)
 {
     const QStringList texts = securityPolicyTexts();
     if (const qsizetype i = texts.indexOf(name); i >= 0)
         return int(i);
-    for (const NamedCode &entry : kPolicies) {
-        if (equalsFoldingAsciiLetters(name, QString::fromLatin1(entry.name)))
-            return entry.code;
-    }
-    return -1;
+    const uaprobe::SecurityPolicy *p = uaprobe::SecurityPolicy::byShortName(name.toStdString());
+    return p ? int(p->id) : -1;
 }
 
 bool readTextFile(const QString &path, QString &text)
@@ -127,17 +122,7 @@ void printTable(const QList<ScanRow> &rows)
     lines << header;
     for (const ScanRow &r : rows)
         lines << QStringList{r.access, r.displayName, r.nodeType, r.nodeId, r.dataType, r.nameSpaceIndex};
-    QList<qsizetype> widths(header.size(), 0);
-    for (const QStringList &line : lines) {
-        for (int c = 0; c < line.size(); ++c)
-            widths[c] = std::max(widths[c], line[c].size());
-    }
-    for (const QStringList &line : lines) {
-        QString text;
-        for (int c = 0; c < line.size(); ++c)
-            text += c + 1 < line.size() ? line[c].leftJustified(widths[c] + 2) : line[c];
-        printOut(text);
-    }
+    printColumns(lines);
 }
 
 } // namespace
@@ -232,7 +217,7 @@ int runScanJob(const QStringList &args)
         printError(QStringLiteral("%1: %2").arg(url, reason));
         return CliExit::Error;
     }
-    ScanRecordList records;
+    uaprobe::BrowseRecords records;
     const int leftOut = records.assign(result.variables);
     QList<ScanRow> rows;
     rows.reserve(records.size());

@@ -1,23 +1,12 @@
 #include "bank2image.h"
 
 #include "bytewriter.h"
+#include "conversions.h"
 #include "textutil.h"
 
 namespace Bank2 {
 
 namespace {
-
-struct TypeSize
-{
-    const char16_t *name;
-    int size;
-};
-
-constexpr TypeSize kTypeSizes[] = {
-    {u"BOOLEAN", 1}, {u"INT8", 1},   {u"UINT8", 1},    {u"INT16", 2},  {u"UINT16", 2},
-    {u"INT32", 4},   {u"UINT32", 4}, {u"INT64", 8},    {u"UINT64", 8}, {u"FLOAT", 4},
-    {u"DOUBLE", 8},  {u"STRING", 0}, {u"DATETIME", 8}, {u"GUID", 16},  {u"BYTESTRING", 0},
-};
 
 bool sameType(const QString &varType, QStringView name)
 {
@@ -109,11 +98,8 @@ void writeServer(ByteWriter &out, const TOPC_UA_Server &server)
 
 int Type_Size(const QString &varType)
 {
-    for (const TypeSize &type : kTypeSizes) {
-        if (sameType(varType, type.name))
-            return type.size;
-    }
-    return 1;
+    const DataTypeSizes *sizes = dataTypeSizes(trimControl(varType));
+    return sizes ? sizes->valueSize : 1;
 }
 
 bool Is_String_Type(const QString &varType)

@@ -2,7 +2,7 @@
 
 #include "gridrowcommands.h"
 #include "scanconnection.h"
-#include "scanrecordlist.h"
+#include "browserecords.h"
 #include "scanworker.h"
 #include "stepdialog.h"
 #include "topc_ua_server.h"
@@ -29,7 +29,7 @@ public:
     // The connection record of the next scan; an empty address opens the window on the last list.
     ScanConnection Server;
     // The browse records of the last scan, in the order the server gave them.
-    ScanRecordList List_Var;
+    uaprobe::BrowseRecords List_Var;
 
     // The editor's Scan: browses the server, and after OK adds the ticked rows to its lists (asking
     // whether to append when a list already holds variables). True when the lists may have changed.

@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
 
+#include "browserecords.h"
 #include "scanner.h"
 #include "windows1252.h"
 
@@ -26,8 +26,7 @@ struct ApiState
     std::mutex scan;
     std::mutex mutex;
     std::atomic<bool> cancel{false};
-    std::vector<opcua_structure> records;
-    std::deque<std::string> texts; // a deque keeps every text where it is while more are added
+    BrowseRecords records;
     std::string lastError;
     std::string defaultHome;
 };
@@ -41,12 +40,6 @@ ApiState &state()
 std::string text(const char *p)
 {
     return p ? std::string(p) : std::string();
-}
-
-char *keep(ApiState &s, std::string value)
-{
-    s.texts.push_back(std::move(value));
-    return s.texts.back().data();
 }
 
 // Where the program keeps its files when nobody said: the executable's folder when it is writable,
@@ -112,7 +105,6 @@ extern "C" int32_t opcua_client_begin(opcua_server_to_discover server)
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.records.clear();
-        s.texts.clear();
         s.lastError = checkCodes(server);
         if (!s.lastError.empty())
             return -1;
@@ -139,69 +131,19 @@ extern "C" int32_t opcua_client_begin(opcua_server_to_discover server)
         s.lastError = result.errorText.empty() ? statusName(result.status) : result.errorText;
         return -1;
     }
-    size_t skipped = 0;
-    s.records.reserve(result.variables.size());
-    for (const ScannedVariable &v : result.variables) {
-        opcua_structure r;
-        std::memset(&r, 0, sizeof r);
-        r.nameSpaceIndex = v.nodeId.namespaceIndex;
-        r.identifierType = static_cast<uint16_t>(v.nodeId.type);
-        std::string id;
-        switch (v.nodeId.type) {
-        case NodeId::Type::Numeric: r.numeric = v.nodeId.numeric; break;
-        case NodeId::Type::Guid:
-            r.guide1 = v.nodeId.guid.data1;
-            r.guide2 = v.nodeId.guid.data2;
-            r.guide3 = v.nodeId.guid.data3;
-            std::memcpy(r.guide4, v.nodeId.guid.data4.data(), 8);
-            break;
-        case NodeId::Type::String:
-            // An identifier the code page cannot hold exactly would name another node.
-            if (!utf8ToWindows1252(v.nodeId.text, id) || id.find('\0') != std::string::npos) {
-                ++skipped;
-                continue;
-            }
-            break;
-        case NodeId::Type::ByteString:
-            // Passed on as text, so it cannot hold a zero byte.
-            if (v.nodeId.text.find('\0') != std::string::npos) {
-                ++skipped;
-                continue;
-            }
-            id = v.nodeId.text;
-            break;
-        }
-        std::string name;
-        utf8ToWindows1252(v.displayName, name);
-        name = name.substr(0, name.find('\0'));
-        char *empty = keep(s, std::string());
-        r.stringname = empty;
-        r.byteString = empty;
-        if (v.nodeId.type == NodeId::Type::String) {
-            r.stringLength = static_cast<uint32_t>(id.size());
-            r.stringname = keep(s, std::move(id));
-        } else if (v.nodeId.type == NodeId::Type::ByteString) {
-            r.byteStringLength = static_cast<uint32_t>(id.size());
-            r.byteString = keep(s, std::move(id));
-        }
-        r.displayNameLength = static_cast<uint32_t>(name.size());
-        r.displayName = keep(s, std::move(name));
-        r.dataType = v.dataType;
-        r.accessLevel = v.accessLevel;
-        s.records.push_back(r);
-    }
+    const int skipped = s.records.assign(result.variables);
     if (skipped)
         s.lastError = std::to_string(skipped)
                       + " variable(s) left out: their identifiers cannot be written in the 8-bit code page";
-    return static_cast<int32_t>(std::min<size_t>(s.records.size(), INT32_MAX));
+    return s.records.size();
 }
 
 extern "C" int32_t opcua_return_variable(opcua_structure *out, int32_t index)
 {
     ApiState &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (!out || index < 0 || static_cast<size_t>(index) >= s.records.size())
+    if (!out || index < 0 || index >= s.records.size())
         return -1;
-    *out = s.records[static_cast<size_t>(index)];
+    *out = s.records.at(index);
     return 0;
 }

@@ -86,48 +86,39 @@ ByteString toDer(X509 *cert)
     return out;
 }
 
-// All certificates of a DER or PEM file (a DER file holds one, a PEM file may hold several).
-std::vector<Owned<X509>> certificatesOfFile(const std::string &path)
+// Every object of a DER file (one) or a PEM file (up to 16), read by the two OpenSSL readers of its kind.
+template<typename T>
+std::vector<Owned<T>> objectsOfFile(const std::string &path, T *(*fromDer)(T **, const unsigned char **, long),
+                                    T *(*fromPem)(BIO *, T **, pem_password_cb *, void *))
 {
-    std::vector<Owned<X509>> out;
+    std::vector<Owned<T>> out;
     const std::string data = readFile(path);
     if (data.empty())
         return out;
-    if (Owned<X509> der = parseDer(data)) {
-        out.push_back(std::move(der));
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(data.data());
+    if (T *der = fromDer(nullptr, &p, static_cast<long>(data.size()))) {
+        out.emplace_back(der);
         return out;
     }
     Owned<BIO> bio(BIO_new_mem_buf(data.data(), static_cast<int>(data.size())));
     while (bio && out.size() < 16) {
-        X509 *cert = PEM_read_bio_X509(bio.get(), nullptr, [](char *, int, int, void *) { return 0; }, nullptr);
-        if (!cert)
+        T *object = fromPem(bio.get(), nullptr, [](char *, int, int, void *) { return 0; }, nullptr);
+        if (!object)
             break;
-        out.emplace_back(cert);
+        out.emplace_back(object);
     }
     ERR_clear_error();
     return out;
 }
 
+std::vector<Owned<X509>> certificatesOfFile(const std::string &path)
+{
+    return objectsOfFile<X509>(path, d2i_X509, PEM_read_bio_X509);
+}
+
 std::vector<Owned<X509_CRL>> crlsOfFile(const std::string &path)
 {
-    std::vector<Owned<X509_CRL>> out;
-    const std::string data = readFile(path);
-    if (data.empty())
-        return out;
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(data.data());
-    if (X509_CRL *crl = d2i_X509_CRL(nullptr, &p, static_cast<long>(data.size()))) {
-        out.emplace_back(crl);
-        return out;
-    }
-    Owned<BIO> bio(BIO_new_mem_buf(data.data(), static_cast<int>(data.size())));
-    while (bio && out.size() < 16) {
-        X509_CRL *crl = PEM_read_bio_X509_CRL(bio.get(), nullptr, [](char *, int, int, void *) { return 0; }, nullptr);
-        if (!crl)
-            break;
-        out.emplace_back(crl);
-    }
-    ERR_clear_error();
-    return out;
+    return objectsOfFile<X509_CRL>(path, d2i_X509_CRL, PEM_read_bio_X509_CRL);
 }
 
 std::string hex(const unsigned char *data, size_t n)
@@ -448,22 +439,17 @@ CertificateCheck TrustStore::check(const ByteString &chain, const std::string &a
 
 bool TrustStore::trust(const ByteString &der, std::string &error) const
 {
-    const std::string folder = m_folder + "/trusted/certs";
-    if (!parseDer(der)) {
-        error = "not a certificate";
-        return false;
-    }
-    if (!makeDirs(folder) || !writeFileAtomically(folder + "/" + thumbprintFileName(der), der, 0644)) {
-        error = folder + ": " + std::strerror(errno);
-        return false;
-    }
-    removeCopies(m_folder + "/rejected/certs", der);
-    return true;
+    return place(der, "/trusted/certs", "/rejected/certs", error);
 }
 
 bool TrustStore::reject(const ByteString &der, std::string &error) const
 {
-    const std::string folder = m_folder + "/rejected/certs";
+    return place(der, "/rejected/certs", "/trusted/certs", error);
+}
+
+bool TrustStore::place(const ByteString &der, const char *into, const char *outOf, std::string &error) const
+{
+    const std::string folder = m_folder + into;
     if (!parseDer(der)) {
         error = "not a certificate";
         return false;
@@ -472,7 +458,7 @@ bool TrustStore::reject(const ByteString &der, std::string &error) const
         error = folder + ": " + std::strerror(errno);
         return false;
     }
-    removeCopies(m_folder + "/trusted/certs", der);
+    removeCopies(m_folder + outOf, der);
     return true;
 }
 

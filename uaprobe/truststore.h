@@ -88,6 +88,9 @@ public:
     static std::string thumbprintFileName(const ByteString &der);
 
 private:
+    // Copies the certificate into one folder (named by its thumbprint) and removes it from the other.
+    bool place(const ByteString &der, const char *into, const char *outOf, std::string &error) const;
+
     std::string m_folder;
 };
 

@@ -3,7 +3,7 @@
 #include "conversions.h"
 #include "scanconnection.h"
 #include "scanlist.h"
-#include "scanrecordlist.h"
+#include "browserecords.h"
 #include "scanworker.h"
 #include "topc_ua_server.h"
 
@@ -272,7 +272,7 @@ void tst_ScanList::recordsOfAScan()
         variable(byteStringId("opaque", 3), "Opaque \xce\x94", 0, 2),   // the name takes a "?"
         variable(guid, std::string("Cut\0off", 7), 13, 0),
     };
-    ScanRecordList list;
+    uaprobe::BrowseRecords list;
     QCOMPARE(list.assign(scanned), 2);
     QCOMPARE(list.size(), 4);
     QStringList ids, names;
@@ -302,7 +302,7 @@ void tst_ScanList::recordsOfAScan()
 
 void tst_ScanList::appendedRecordsKeepTheirTexts()
 {
-    ScanRecordList list;
+    uaprobe::BrowseRecords list;
     {
         QByteArray name("First");
         opcua_structure r = record(3);

@@ -476,34 +476,31 @@ void TestCrypto::tamperedOpenResponses()
     const SecurityPolicy &p = SecurityPolicy::byId(static_cast<SecurityPolicyId>(policy));
     std::string error;
 
-    // The server's OpenSecureChannel chunk: a channel whose "own" certificate is the server's.
-    MemoryTransport serverSide(ack());
-    UaTcpConnection serverTcp(serverSide);
-    QCOMPARE(serverTcp.hello("opc.tcp://h", soon(), error), Status::Good);
-    SecureChannel server(serverTcp);
-    SecureChannel::Config s;
-    s.policy = &p;
-    s.mode = MessageSecurityMode::SignAndEncrypt;
-    s.clientCertificate = serverPair->certificate.der();
-    s.clientKey = serverPair->certificate.privateKey();
-    s.serverCertificate = clientPair->certificate.der();
-    server.open(s, soon(), error); // sends, then finds nobody answering
-    const std::string sent = serverSide.sent();
+    // One end of the channel after Hello; it sends its OpenSecureChannel and finds nobody answering.
+    struct End
+    {
+        MemoryTransport transport{ack()};
+        UaTcpConnection tcp{transport};
+        SecureChannel channel{tcp};
+    };
+    const auto openFrom = [&](End &end, const Pair &own, const Pair &peer) {
+        QCOMPARE(end.tcp.hello("opc.tcp://h", soon(), error), Status::Good);
+        SecureChannel::Config config;
+        config.policy = &p;
+        config.mode = MessageSecurityMode::SignAndEncrypt;
+        config.clientCertificate = own.certificate.der();
+        config.clientKey = own.certificate.privateKey();
+        config.serverCertificate = peer.certificate.der();
+        end.channel.open(config, soon(), error);
+    };
+    // The server's chunk: a channel whose own certificate is the server's.
+    End server, client;
+    openFrom(server, *serverPair, *clientPair);
+    openFrom(client, *clientPair, *serverPair);
+    const std::string sent = server.transport.sent();
     const uint32_t helloSize = static_cast<uint8_t>(sent[4]) | static_cast<uint8_t>(sent[5]) << 8;
     std::string bytes = sent.substr(helloSize);
     QVERIFY(bytes.rfind("OPNF", 0) == 0);
-
-    MemoryTransport clientSide(ack());
-    UaTcpConnection clientTcp(clientSide);
-    QCOMPARE(clientTcp.hello("opc.tcp://h", soon(), error), Status::Good);
-    SecureChannel client(clientTcp);
-    SecureChannel::Config c;
-    c.policy = &p;
-    c.mode = MessageSecurityMode::SignAndEncrypt;
-    c.clientCertificate = clientPair->certificate.der();
-    c.clientKey = clientPair->certificate.privateKey();
-    c.serverCertificate = serverPair->certificate.der();
-    client.open(c, soon(), error);
 
     const size_t certificateAt = bytes.find(serverPair->certificate.der());
     const size_t thumbprintAt = certificateAt + serverPair->certificate.der().size() + 4;
@@ -525,7 +522,7 @@ void TestCrypto::tamperedOpenResponses()
     uint32_t sequence = 0, requestId = 0;
     std::string plain;
     error.clear();
-    QCOMPARE(client.decodeChunk(chunk, sequence, requestId, plain, error), static_cast<StatusCode>(status));
+    QCOMPARE(client.channel.decodeChunk(chunk, sequence, requestId, plain, error), static_cast<StatusCode>(status));
     if (status == 0) {
         QCOMPARE(requestId, 1u);
         QVERIFY(!plain.empty());
