@@ -210,11 +210,7 @@ int runScanJob(const QStringList &args)
         printError(QStringLiteral("%1: %2").arg(
             url, scanText(ScanText::CertificateKept, {certificateInOneLine(result.certificate->certificate)})));
     if (!result.ok()) {
-        const QString reason =
-            result.errorText.empty()
-                ? QStringLiteral("the scan failed (status 0x%1)").arg(result.status, 8, 16, QLatin1Char('0'))
-                : QString::fromStdString(result.errorText);
-        printError(QStringLiteral("%1: %2").arg(url, reason));
+        printError(QStringLiteral("%1: %2").arg(url, scanFailureText(result)));
         return CliExit::Error;
     }
     uaprobe::BrowseRecords records;
@@ -232,10 +228,6 @@ int runScanJob(const QStringList &args)
     else
         printTable(rows);
     if (leftOut > 0)
-        printError(
-            QStringLiteral("%1: %2 variable(s) not listed: their identifiers cannot be written in the 8-bit "
-                           "code page")
-                .arg(url)
-                .arg(leftOut));
+        printError(QStringLiteral("%1: %2").arg(url, scanText(ScanText::LeftOut, {QString::number(leftOut)})));
     return CliExit::Success;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kClientWidth = 640;
+constexpr int kClientWidth = 720;
 constexpr int kTitleHeight = 69;
 constexpr int kLabelLeft = 16;
 constexpr int kFieldLeft = 160;

@@ -41,6 +41,46 @@ enum : int {
     CertificateNotTrusted = 1557,
     CertificateNotStored = 1558,
     CertificateKept = 1559,
+    // What the scan dialog says while and after it scans.
+    Connecting = 1560,
+    NodesBrowsed = 1561,
+    VariablesRead = 1562,
+    LeftOut = 1563,
+    ListLimit = 1564,
+    NotAddedRead = 1565,
+    NotAddedWrite = 1566,
+    UnsupportedType = 1567,
+    ScanFailed = 1568,
+    // Why a scan failed (uaprobe::Problem).
+    AddressInvalid = 1569,
+    SecuritySettingsMismatch = 1570,
+    HostNotFound = 1571,
+    ConnectionRefused = 1572,
+    ConnectionFailed = 1573,
+    ConnectionTimedOut = 1574,
+    Cancelled = 1575,
+    NoAnswerInTime = 1576,
+    ScanTimedOut = 1577,
+    ServerClosedConnection = 1578,
+    ServerAborted = 1579,
+    ConnectionLost = 1580,
+    ProtocolViolation = 1581,
+    RequestTooLarge = 1582,
+    NoMatchingEndpoint = 1583,
+    ServerCertificateProblem = 1584,
+    SecurityChecksFailed = 1585,
+    RequestRefused = 1586,
+    UserRefused = 1587,
+    AuthorizationNotAccepted = 1588,
+    TokenPolicyUnsupported = 1589,
+    UserCertificateUnreadable = 1590,
+    UserKeyMismatch = 1591,
+    OwnCertificateFailed = 1592,
+    RandomSourceFailed = 1593,
+    SecurityFunctionFailed = 1594,
+    TooLarge = 1595,
+    NoProgress = 1596,
+    InternalError = 1597,
 };
 } // namespace ScanText
 
@@ -53,3 +93,8 @@ QString certificateFindingText(uaprobe::CertificateFinding finding);
 QStringList certificateFindingTexts(const uaprobe::CertificateCheck &check);
 // "CN=..., SHA-1 0123..." : what names a certificate in one line.
 QString certificateInOneLine(const uaprobe::CertificateDetails &certificate);
+
+// Why a scan failed, in one sentence of the user's language with the status's symbolic name after it.
+QString scanFailureText(const uaprobe::ScanResult &result);
+// Progress while browsing: nodes browsed and variables found, then variables read.
+QString scanProgressText(const uaprobe::ScanProgress &progress);

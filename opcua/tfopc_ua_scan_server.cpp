@@ -57,43 +57,14 @@ constexpr int kHeaders[ScanColumn::Count] = {1510, 1511, 1524, 1512, 1513, 1514,
 const QString kAccessHeader = QStringLiteral("Read/Write");
 constexpr int kWidths[ScanColumn::Count] = {40, 46, 46, 200, 80, 290, 80, 110, 80};
 
-// The text table has no entries for what the browse on its own thread adds: the server being
-// connected, progress, variables left out, and the list limit. These stay in English.
-QString progressMessage(const uaprobe::ScanProgress &p)
-{
-    if (p.variablesRead > 0)
-        return QStringLiteral("Variables found: %1 - read: %2").arg(p.variablesFound).arg(p.variablesRead);
-    return QStringLiteral("Nodes browsed: %1 - variables found: %2")
-        .arg(p.nodesBrowsed)
-        .arg(p.variablesFound);
-}
-
-QString connectingMessage(const QString &address)
-{
-    return QStringLiteral("Connecting to %1").arg(address);
-}
-
-QString leftOutMessage(int count)
-{
-    return QStringLiteral(
-               "%1 variable(s) not listed: their identifiers cannot be written in the 8-bit code page")
-        .arg(count);
-}
-
 QString limitMessage(int leftRead, int leftWrite)
 {
-    QStringList lines{QStringLiteral("A list holds at most %1 variables.").arg(kVariableGridRows)};
+    QStringList lines{scanText(ScanText::ListLimit, {QString::number(kVariableGridRows)})};
     if (leftRead > 0)
-        lines << QStringLiteral("%1 ticked variable(s) were not added in Read.").arg(leftRead);
+        lines << scanText(ScanText::NotAddedRead, {QString::number(leftRead)});
     if (leftWrite > 0)
-        lines << QStringLiteral("%1 ticked variable(s) were not added in Write.").arg(leftWrite);
+        lines << scanText(ScanText::NotAddedWrite, {QString::number(leftWrite)});
     return lines.join(u'\n');
-}
-
-QString unsupportedTypeMessage(int count)
-{
-    return QStringLiteral("%1 ticked variable(s) were not added: their data type is none the device can exchange.")
-        .arg(count);
 }
 
 QPushButton *makeBarButton(QWidget *parent, const char *name, int index)
@@ -259,7 +230,7 @@ void TFOPC_UA_Scan_Server::Timer_ScanTimer()
     connect(
         worker, &QThread::finished, this, [this, scan] { scanFinished(scan); }, Qt::QueuedConnection);
     m_worker = worker;
-    showStatus(connectingMessage(QString::fromStdString(worker->settings().connection.serverAddress)), false);
+    showStatus(scanText(ScanText::Connecting, {QString::fromStdString(worker->settings().connection.serverAddress)}), false);
     worker->start();
 }
 
@@ -314,7 +285,7 @@ void TFOPC_UA_Scan_Server::scanProgressed(quint64 scan)
 {
     if (scan != m_scanNumber || !m_worker)
         return;
-    showStatus(progressMessage(m_worker->progress()), false);
+    showStatus(scanProgressText(m_worker->progress()), false);
 }
 
 void TFOPC_UA_Scan_Server::scanFinished(quint64 scan)
@@ -335,16 +306,12 @@ void TFOPC_UA_Scan_Server::scanFinished(quint64 scan)
         const int leftOut = List_Var.assign(result.variables);
         QStringList notes;
         if (leftOut > 0)
-            notes << leftOutMessage(leftOut);
+            notes << scanText(ScanText::LeftOut, {QString::number(leftOut)});
         if (result.certificate && result.certificate->has(uaprobe::CertificateFinding::HostNameMismatch))
             notes << certificateFindingText(uaprobe::CertificateFinding::HostNameMismatch);
         showStatus(notes.join(u'\n'), false);
     } else {
-        showStatus(
-            result.errorText.empty()
-                ? QStringLiteral("The scan failed (status 0x%1)").arg(result.status, 8, 16, QLatin1Char('0'))
-                : QString::fromStdString(result.errorText),
-            true);
+        showStatus(scanFailureText(result), true);
     }
     Show_Variables_List();
 }
@@ -464,6 +431,6 @@ bool TFOPC_UA_Scan_Server::Scan_Server(TOPC_UA_Server &server)
     if (leftRead > 0 || leftWrite > 0)
         showInformation(limitMessage(leftRead, leftWrite));
     if (unsupported > 0)
-        showInformation(unsupportedTypeMessage(unsupported));
+        showInformation(scanText(ScanText::UnsupportedType, {QString::number(unsupported)}));
     return true;
 }

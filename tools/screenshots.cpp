@@ -1,6 +1,8 @@
 // Renders every window of the program into PNG files, so a change can be looked at without clicking
 // through the program: screenshots OUTDIR (runs under the offscreen platform).
 #include "appstate.h"
+#include "applicationcertificate.h"
+#include "scancertificatedialog.h"
 #include "tfabout.h"
 #include "tfboot.h"
 #include "tfnew_project.h"
@@ -61,5 +63,17 @@ int main(int argc, char *argv[])
     };
     for (const auto &[dialog, name] : dialogs)
         shoot(dialog, out, QString::fromLatin1(name));
+
+    // The certificate a scan stops at, as the scan dialog shows it.
+    uaprobe::ApplicationCertificate serverCertificate;
+    std::string error;
+    if (serverCertificate.loadOrCreate(home.filePath(QStringLiteral("server-pki")).toStdString(), error)) {
+        uaprobe::CertificateCheck check;
+        uaprobe::describeCertificate(serverCertificate.der(), check.certificate);
+        check.findings = {uaprobe::CertificateFinding::Untrusted, uaprobe::CertificateFinding::HostNameMismatch};
+        ScanCertificateDialog certificate;
+        certificate.showCheck(check);
+        shoot(&certificate, out, QStringLiteral("scan-certificate"));
+    }
     return 0;
 }

@@ -62,8 +62,10 @@ Browser::Browser(UaClient &client, const ScanSettings &settings, ProgressCallbac
 
 StatusCode Browser::fail(StatusCode s)
 {
-    if (m_error.empty())
+    if (m_error.empty()) {
         m_error = m_client.lastError();
+        m_failure = m_client.failure();
+    }
     return s;
 }
 
@@ -71,6 +73,7 @@ StatusCode Browser::check()
 {
     if (m_cancel && m_cancel->load()) {
         m_error = "Cancelled";
+        m_failure = {Problem::Cancelled, {}};
         return Status::BadRequestCancelledByClient;
     }
     return Status::Good;
@@ -91,6 +94,7 @@ StatusCode Browser::withinCaps()
         return Status::Good;
     m_error = "The server's address space is larger than one scan collects (more than " + what
               + "); the scan stopped";
+    m_failure = {Problem::TooLarge, {std::to_string(m_nodes.size())}};
     return Status::BadResourceUnavailable;
 }
 
@@ -200,6 +204,7 @@ StatusCode Browser::followContinuationPoints(std::vector<Pending> &pending)
                 releaseContinuationPoints(pending);
                 m_error = "The server's browse makes no progress: it hands out continuation points without "
                           "references; the scan stopped";
+                m_failure = {Problem::NoProgress, {}};
                 return Status::BadInvalidState;
             }
             addReferences(batch[i].node, r.references);

@@ -19,6 +19,7 @@ public:
 
     StatusCode run(std::vector<ScannedVariable> &variables);
     const std::string &error() const { return m_error; }
+    const Failure &failure() const { return m_failure; }
 
 private:
     struct Node
@@ -61,6 +62,7 @@ private:
     ScanProgress m_stats;
     size_t m_referencesReceived = 0;
     std::string m_error;
+    Failure m_failure;
 };
 
 } // namespace uaprobe

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "failure.h"
 #include "uaclient.h"
 
 namespace uaprobe {
@@ -50,7 +51,8 @@ using ProgressCallback = std::function<void(const ScanProgress &)>;
 struct ScanResult
 {
     StatusCode status = Status::Good;
-    std::string errorText; // empty on success
+    std::string errorText; // empty on success; English, for logs and the C functions
+    Failure failure;       // what the program tells the user
     std::vector<ScannedVariable> variables;
     // The check of the server's certificate, when the connection needed one.
     std::optional<CertificateCheck> certificate;

@@ -534,7 +534,9 @@ StatusCode SecureChannel::receiveResponse(uint32_t requestId, std::string &body,
             UaTcpConnection::decodeError(part, code, reason);
             if (id != requestId)
                 continue; // an older, abandoned request
-            error = "The server aborted the response: " + statusName(code) + (reason.empty() ? "" : " (" + printable(reason) + ")");
+            m_abortReason = printable(reason);
+            error = "The server aborted the response: " + statusName(code)
+                    + (reason.empty() ? "" : " (" + *m_abortReason + ")");
             return isBad(code) ? code : Status::BadCommunicationError;
         }
         if (id != requestId) {

@@ -52,6 +52,8 @@ public:
     void close(Deadline deadline);
 
     bool isOpen() const { return m_open; }
+    // The reason of the last response the server aborted (printable), when one did.
+    const std::optional<std::string> &abortReason() const { return m_abortReason; }
     uint32_t channelId() const { return m_channelId; }
     uint32_t tokenId() const { return m_current.tokenId; }
     // The token's lifetime as the server revised it, in milliseconds.
@@ -103,6 +105,7 @@ private:
     uint32_t m_nextHandle = 0;
     Clock::time_point m_tokenStart;
     uint32_t m_lifetime = 0;
+    std::optional<std::string> m_abortReason;
 };
 
 } // namespace uaprobe

@@ -77,6 +77,7 @@ StatusCode TcpTransport::waitFor(short events, Deadline deadline)
 StatusCode TcpTransport::connect(const std::string &host, uint16_t port, Deadline deadline, std::string &error)
 {
     close();
+    m_connectFailure = ConnectFailure::None;
     const std::string service = std::to_string(port);
     auto lookup = std::make_shared<Lookup>();
     std::thread([lookup, host, service] {
@@ -96,10 +97,12 @@ StatusCode TcpTransport::connect(const std::string &host, uint16_t port, Deadlin
         while (!lookup->finished) {
             if (cancelled()) {
                 error = "Connection cancelled";
+                m_connectFailure = ConnectFailure::Cancelled;
                 return Status::BadRequestCancelledByClient;
             }
             if (Clock::now() >= deadline) {
                 error = "Resolving host name \"" + printable(host) + "\" timed out";
+                m_connectFailure = ConnectFailure::HostNotFound;
                 return Status::BadTimeout;
             }
             lookup->done.wait_for(lock, std::chrono::milliseconds(kSliceMs));
@@ -107,6 +110,7 @@ StatusCode TcpTransport::connect(const std::string &host, uint16_t port, Deadlin
     }
     if (lookup->result != 0) {
         error = "Cannot resolve host name \"" + printable(host) + "\": " + ::gai_strerror(lookup->result);
+        m_connectFailure = ConnectFailure::HostNotFound;
         return Status::BadTcpEndpointUrlInvalid;
     }
     std::vector<ResolvedAddress> addresses;
@@ -129,6 +133,7 @@ StatusCode TcpTransport::connectToAny(const std::vector<ResolvedAddress> &addres
 {
     close();
     StatusCode result = Status::BadCommunicationError;
+    m_connectFailure = ConnectFailure::Failed;
     error = "Cannot connect to " + name;
     for (size_t i = 0; i < addresses.size(); ++i) {
         const ResolvedAddress &a = addresses[i];
@@ -150,6 +155,7 @@ StatusCode TcpTransport::connectToAny(const std::vector<ResolvedAddress> &addres
                 close();
                 result = w;
                 error = w == Status::BadTimeout ? "Connection to " + name + " timed out" : "Connection cancelled";
+                m_connectFailure = w == Status::BadTimeout ? ConnectFailure::TimedOut : ConnectFailure::Cancelled;
                 if (w == Status::BadRequestCancelledByClient)
                     break;
                 continue;
@@ -162,9 +168,11 @@ StatusCode TcpTransport::connectToAny(const std::vector<ResolvedAddress> &addres
         }
         if (rc == 0) {
             error.clear();
+            m_connectFailure = ConnectFailure::None;
             return Status::Good;
         }
         error = "Cannot connect to " + name + ": " + std::strerror(errno);
+        m_connectFailure = errno == ECONNREFUSED ? ConnectFailure::Refused : ConnectFailure::Failed;
         result = Status::BadCommunicationError;
         close();
     }

@@ -33,6 +33,10 @@ public:
     StatusCode connectToAny(const std::vector<ResolvedAddress> &addresses, const std::string &name, Deadline deadline,
                             std::string &error);
 
+    // What stopped the last connect.
+    enum class ConnectFailure { None, HostNotFound, Refused, Failed, TimedOut, Cancelled };
+    ConnectFailure connectFailure() const { return m_connectFailure; }
+
     StatusCode send(const uint8_t *data, size_t size, Deadline deadline) override;
     StatusCode receive(uint8_t *data, size_t size, Deadline deadline) override;
     void close() override;
@@ -42,6 +46,7 @@ private:
     StatusCode waitFor(short events, Deadline deadline);
 
     int m_fd = -1;
+    ConnectFailure m_connectFailure = ConnectFailure::None;
 };
 
 } // namespace uaprobe

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "applicationcertificate.h"
+#include "failure.h"
 #include "securechannel.h"
+#include "tcptransport.h"
 #include "services.h"
 #include "transport.h"
 #include "truststore.h"
@@ -79,6 +81,8 @@ public:
     StatusCode renewSecureChannel();
 
     const std::string &lastError() const { return m_error; }
+    // The last failure as a code and its arguments.
+    const Failure &failure() const { return m_failure; }
     const EndpointDescription &endpoint() const { return m_endpoint; }
     uint32_t secureChannelTokenId() const { return m_channel ? m_channel->tokenId() : 0; }
     uint32_t secureChannelLifetimeMs() const { return m_channel ? m_channel->lifetime() : 0; }
@@ -93,7 +97,12 @@ public:
     uint64_t bytesReceived() const { return m_bytesReceived; }
 
 private:
+    // Records a failure: the English text for logs, and the code and arguments for the user; without a
+    // code, one follows from the status.
     StatusCode fail(StatusCode status, const std::string &text);
+    StatusCode fail(StatusCode status, Problem problem, const std::string &text, std::vector<std::string> arguments = {});
+    // A failure of the connection below the services: the server's ERR or abort reason when it gave one.
+    StatusCode failOnConnection(StatusCode status, const std::string &text);
     StatusCode openChannel(const SecureChannel::Config &config);
     void closeChannel();
     StatusCode getEndpoints(std::vector<EndpointDescription> &endpoints);
@@ -133,6 +142,8 @@ private:
     bool m_certificateRefused = false;
     bool m_certificateKept = false;
     std::string m_error;
+    Failure m_failure;
+    TcpTransport::ConnectFailure m_connectFailure = TcpTransport::ConnectFailure::None;
 };
 
 } // namespace uaprobe

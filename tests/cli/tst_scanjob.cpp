@@ -93,7 +93,9 @@ void tst_ScanJob::initTestCase()
     m_anonymous = doc.array();
     QVERIFY(m_anonymous.size() > 50);
     // The one variable that cannot be listed is named on standard error.
-    QVERIFY2(r.err.contains(QStringLiteral("1 variable(s) not listed")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("Variables not listed, because their identifiers use characters the "
+                                           "device cannot store: 1")),
+             qPrintable(r.err));
     // The secured scans below talk to a server whose certificate is trusted.
     const Run trusting = run({m_server.url(), QStringLiteral("--mode"), QStringLiteral("sign"), QStringLiteral("--policy"),
                               QStringLiteral("Basic256Sha256"), QStringLiteral("--trust-server")});
@@ -303,7 +305,14 @@ void tst_ScanJob::failures_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("firstLine"); // how standard error begins
     const QString dead = QStringLiteral("opc.tcp://127.0.0.1:%1").arg(NodeServer::freePort());
-    QTest::newRow("unreachable-port") << QStringList{dead} << dead + QStringLiteral(": Cannot connect");
+    QTest::newRow("unreachable-port") << QStringList{dead}
+                                      << dead + QStringLiteral(": The server at 127.0.0.1:%1 refused the connection. "
+                                                               "(BadCommunicationError)")
+                                                    .arg(dead.section(u':', -1));
+    QTest::newRow("not-opc-tcp-said-plainly")
+        << QStringList{"http://127.0.0.1:80"}
+        << "http://127.0.0.1:80: The server address http://127.0.0.1:80 is not valid: it must have the form "
+           "opc.tcp://host:port. (BadTcpEndpointUrlInvalid)";
     QTest::newRow("not-opc-tcp") << QStringList{"http://127.0.0.1:80"} << "http://127.0.0.1:80: ";
     QTest::newRow("no-url") << QStringList{"--json"} << "usage: cfg4416 scan URL";
     QTest::newRow("two-urls") << QStringList{"opc.tcp://a:1", "opc.tcp://b:2"} << "usage: cfg4416 scan URL";

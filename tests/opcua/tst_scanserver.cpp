@@ -96,6 +96,7 @@ private slots:
     void appendQuestions();
     void listLimit();
     void unsupportedTypeNeverAdded();
+    void failedScanShowsItsError_data();
     void failedScanShowsItsError();
     void emptyAddressShowsTheLastList();
     void closingBeforeTheScanStarts();
@@ -361,8 +362,8 @@ void tst_ScanServer::listLimit()
     QCOMPARE(m_messages->shown.size(), 2);
     QVERIFY(m_messages->shown[1].icon == MessageIcon::Information);
     QCOMPARE(m_messages->shown[1].text, QStringLiteral("A list holds at most 1024 variables.\n"
-                                                       "486 ticked variable(s) were not added in Read.\n"
-                                                       "476 ticked variable(s) were not added in Write."));
+                                                       "Ticked variables not added to the Read list: 486\n"
+                                                       "Ticked variables not added to the Write list: 476"));
 }
 
 void tst_ScanServer::unsupportedTypeNeverAdded()
@@ -381,17 +382,53 @@ void tst_ScanServer::unsupportedTypeNeverAdded()
     QCOMPARE(names(server.Var_List_R), QStringList{"Speed"});
     QCOMPARE(names(server.Var_List_W), QStringList{"Speed"});
     QCOMPARE(m_messages->texts(),
-             QStringList{"1 ticked variable(s) were not added: their data type is none the device can exchange."});
+             QStringList{"Ticked variables not added, because the device cannot exchange their data type: 1"});
+}
+
+void tst_ScanServer::failedScanShowsItsError_data()
+{
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<uint>("status");
+    QTest::addColumn<bool>("italian");
+    QTest::addColumn<QString>("shown");
+    using uaprobe::Problem;
+    QTest::newRow("refused") << int(Problem::ConnectionRefused) << QStringList{"127.0.0.1:1"}
+                             << uaprobe::Status::BadCommunicationError << false
+                             << "The server at 127.0.0.1:1 refused the connection. (BadCommunicationError)";
+    QTest::newRow("refused-in-italian") << int(Problem::ConnectionRefused) << QStringList{"127.0.0.1:1"}
+                                        << uaprobe::Status::BadCommunicationError << true
+                                        << "Il server 127.0.0.1:1 ha rifiutato la connessione. (BadCommunicationError)";
+    QTest::newRow("time-out-without-status") << int(Problem::ScanTimedOut) << QStringList{"300"}
+                                             << uaprobe::Status::BadTimeout << false
+                                             << "The scan did not finish within 300 seconds.";
+    QTest::newRow("server-reason") << int(Problem::ServerClosedConnection) << QStringList{"no licence"}
+                                   << uaprobe::Status::BadTcpInternalError << false
+                                   << "The server closed the connection: no licence (BadTcpInternalError)";
+    QTest::newRow("authorization-by-its-dialog-name")
+        << int(Problem::AuthorizationNotAccepted) << QStringList{"1"} << uaprobe::Status::BadIdentityTokenRejected
+        << false << "The server does not accept the authorization \"Username and Password\". (BadIdentityTokenRejected)";
+    QTest::newRow("no-reason-known") << int(Problem::None) << QStringList() << 0x80AA0000u << false
+                                     << "The scan failed. (0x80AA0000)";
 }
 
 void tst_ScanServer::failedScanShowsItsError()
 {
-    const std::string reason = "Cannot connect to 127.0.0.1:1: Connection refused";
+    QFETCH(int, problem);
+    QFETCH(QStringList, arguments);
+    QFETCH(uint, status);
+    QFETCH(bool, italian);
+    QFETCH(QString, shown);
+    if (italian)
+        QVERIFY(Text_Table().Read_Language_File(QStringLiteral(CFG4416_LANGUAGE_DIR "/Italiano.lng")));
     m_dialog->setScanFunction(
         [&](const uaprobe::ScanSettings &, const uaprobe::ProgressCallback &, const std::atomic<bool> *) {
             ScanResult r;
-            r.status = uaprobe::Status::BadCommunicationError;
-            r.errorText = reason;
+            r.status = status;
+            r.errorText = "English detail for logs";
+            r.failure.problem = static_cast<uaprobe::Problem>(problem);
+            for (const QString &a : arguments)
+                r.failure.arguments.push_back(a.toStdString());
             return r;
         });
     TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://127.0.0.1:1"));
@@ -400,7 +437,7 @@ void tst_ScanServer::failedScanShowsItsError()
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
         WAIT_FOR_SCAN_END(d, 10000);
         QVERIFY(d.isVisible()); // the dialog stays open
-        QCOMPARE(d.errorText(), QString::fromStdString(reason));
+        QCOMPARE(d.errorText(), shown);
         QVERIFY(d.findChild<QLabel *>(QStringLiteral("L_Scan_Status"))->isVisible());
         QCOMPARE(d.gridModel()->dataRowCount(), 1);
         QCOMPARE(d.gridModel()->rowTexts(0), QStringList(8, QString()));
@@ -408,6 +445,7 @@ void tst_ScanServer::failedScanShowsItsError()
         clickButton(d, "Btn_OK");
     });
     QVERIFY(!m_dialog->Scan_Server(server));
+    Text_Table().Load_English_Texts();
     QCOMPARE(names(server.Var_List_R), QStringList({"r"}));
     QVERIFY(m_messages->shown.isEmpty());
 }
