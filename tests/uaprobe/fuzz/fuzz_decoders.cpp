@@ -2,7 +2,7 @@
 // read past the end. The input goes through every response decoder and, as the server's side of
 // a connection, through UA-TCP and the secure channel: unsecured, as a secured chunk (decryption,
 // signature and padding checks), and as a body the server secured properly, so that what comes after
-// the checks is reached too.
+// the checks is reached too. It is also a server certificate chain for the trust store to check.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +12,7 @@
 #include "memorytransport.h"
 #include "securechannel.h"
 #include "services.h"
+#include "truststore.h"
 #include "uatcp.h"
 
 using namespace uaprobe;
@@ -119,6 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     UaTcpConnection::decodeError(input, code, reason);
 
     securedPath(data, size);
+
+    // A server's certificate (chain) as the trust store checks and describes it.
+    static const SecurityPolicy &policy = SecurityPolicy::byId(SecurityPolicyId::Basic256Sha256);
+    const CertificateCheck check = TrustStore("/nonexistent-pki").check(input, "urn:fuzz", "fuzz-host", policy);
+    (void)check.accepted();
 
     // The server's side of a whole exchange: Hello, open, and two requests.
     MemoryTransport transport(acknowledge() + input);
