@@ -1,6 +1,5 @@
 #include "gsdmlvalues.h"
 
-#include "integerreader.h"
 #include "xmlfile.h"
 
 #include <QFileInfo>
@@ -13,15 +12,13 @@ bool readGsdmlValues(const QString &parGenPath, GsdmlValues &values, QString *er
     QDomDocument document;
     if (!loadXmlFile(parGenPath, document, error))
         return false;
-    const QDomElement root = firstTopLevelElement(document);
+    const ParGenLookup file(document, ParGenReader::Description);
 
-    const QDomElement station = root.firstChildElement(QStringLiteral("PROFINET_NAME_STA"));
     // Stored as it is, blanks included, unless it is nothing but blanks.
-    if (!station.isNull() && !station.text().trimmed().isEmpty())
-        values.stationName = station.text();
-    values.inputBytes =
-        readInteger(childText(root, QStringLiteral("PROFINET_NB_IN"), QString()), values.inputBytes);
-    values.outputBytes =
-        readInteger(childText(root, QStringLiteral("PROFINET_NB_OUT"), QString()), values.outputBytes);
+    const QString station = file.text(ParGenField::PROFINET_NAME_STA);
+    if (!station.trimmed().isEmpty())
+        values.stationName = station;
+    values.inputBytes = file.number(ParGenField::PROFINET_NB_IN);
+    values.outputBytes = file.number(ParGenField::PROFINET_NB_OUT);
     return true;
 }

@@ -1,17 +1,11 @@
 #pragma once
 
+#include "netflasherschema.h"
+
 #include <QDomDocument>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// The images one update loads, in the order they are written to the parameter file.
-enum class UpdateImage
-{
-    Firmware,
-    Bank1,
-    Bank2
-};
 
 // The update options by their item index in the option list.
 namespace UpdateOption {
@@ -39,10 +33,6 @@ struct NetFlasherRequest
 // configuration folder (in the platform's separators).
 NetFlasherRequest makeNetFlasherRequest(const QString &deviceAddress, int updateOption, bool readBack,
                                         const QString &dirMaster, const QString &configurationFolder);
-
-// The children of the root before Operations, and the twenty children of one Operation, in file order.
-const QStringList &netFlasherHeaderElements();
-const QStringList &netFlasherOperationElements();
 
 // The parameter file's document; an empty document when the option is unknown.
 QDomDocument buildNetFlasherDocument(const NetFlasherRequest &request);

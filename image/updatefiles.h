@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bank1image.h"
-#include "bankbuilder.h"
+#include "bank1layout.h"
+#include "bank2layout.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -36,11 +36,11 @@ inline const char HomeEnvironmentVariable[] = "CFG4416_HOME";
 // Where each image is loaded in the device, and the size of the fixed bank.
 constexpr quint32 FirmwareLoadAddress = 0x8000;
 constexpr quint32 Bank1LoadAddress = Bank1_Load_Address;
-constexpr quint32 Bank1Size = TBank1_Image::Size;
+constexpr quint32 Bank1Size = Bank1Layout::Size;
 constexpr quint32 Bank2LoadAddress = Bank2_Base;
 // The first address after bank 1; the updater protects the memory from here on.
 constexpr quint32 ProtectedAddress = Bank1LoadAddress + Bank1Size;
 // The largest bank 2 the device takes.
-constexpr quint32 Bank2SizeLimit = BankBuilder::Bank2_Limit;
+constexpr quint32 Bank2SizeLimit = Bank2_Limit;
 
 } // namespace UpdateFiles

@@ -7,14 +7,19 @@
 
 // The file OPC_UA_Client.xml: the whole server list with both variable lists of every server. Every
 // value is an attribute, written in a fixed order; nothing is filtered (disabled servers and variables
-// are kept). Reading finds the root and its lists by name and fills defaults for the optional
-// attributes: VarArray "Variable", Start and Length "0", StartBit "0", and every flag off.
+// are kept). Reading finds the root and its lists by name and fills the schema's defaults
+// (opcuaclientschema.h) for the optional attributes.
 class OpcUaClientFile
 {
 public:
     static constexpr const char *FileName = "OPC_UA_Client.xml";
 
-    enum class Status { Loaded, Missing, Failed };
+    enum class Status
+    {
+        Loaded,
+        Missing,
+        Failed
+    };
 
     // Reads the file into servers. A missing file is not an error: servers stays empty. A file that
     // cannot be loaded (not well-formed, an element or a required attribute missing, a namespace index
