@@ -6,8 +6,9 @@
 // The image jobs (buildjob.cpp, dumpjob.cpp).
 int runBuildJob(const QStringList &arguments);
 int runDumpJob(const QStringList &arguments);
-// The OPC UA browse (scanjob.cpp).
+// The OPC UA browse (scanjob.cpp) and its trust store (pkijob.cpp).
 int runScanJob(const QStringList &arguments);
+int runPkiJob(const QStringList &arguments);
 // Variable lists as CSV (csvjob.cpp).
 int runCsvJob(const QStringList &arguments);
 // The PROFINET data areas (mapjob.cpp).
@@ -32,8 +33,9 @@ const CliJob kJobs[] = {
     {"language", "FILE.lng [--json]", runLanguageJob},
     {"map", "CONFIG [--json]", runMapJob},
     {"mib", "CONFIG --out FILE [--overwrite]", runMibJob},
+    {"pki", "list | trust FILE | reject THUMBPRINT [--pki DIR]", runPkiJob},
     {"scan", "URL [--auth anonymous|user|certificate] [--user U] [--password P] [--cert FILE] [--key FILE] "
-             "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]",
+             "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--trust-server] [--pki DIR] [--json]",
      runScanJob},
     {"update", "CONFIG --ip A.B.C.D [--option both|firmware|configuration] [--no-read-back]", runUpdateJob},
 };

@@ -2,6 +2,7 @@
 
 #include "quotedtext.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void printOut(const QString &line)
@@ -17,6 +18,22 @@ void printError(const QString &line)
     constexpr qsizetype kLongestMessage = 1000;
     const QByteArray bytes = oneLine(line, kLongestMessage).toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+void printColumns(const QList<QStringList> &lines)
+{
+    QList<qsizetype> widths;
+    for (const QStringList &line : lines) {
+        widths.resize(std::max(widths.size(), line.size()), 0);
+        for (int c = 0; c < line.size(); ++c)
+            widths[c] = std::max(widths[c], line[c].size());
+    }
+    for (const QStringList &line : lines) {
+        QString text;
+        for (int c = 0; c < line.size(); ++c)
+            text += c + 1 < line.size() ? line[c].leftJustified(widths[c] + 2) : line[c];
+        printOut(text);
+    }
 }
 
 bool takeFlag(QStringList &arguments, const QString &flag)

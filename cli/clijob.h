@@ -23,6 +23,9 @@ constexpr int Error = 2;
 void printOut(const QString &line);
 void printError(const QString &line);
 
+// Prints lines of cells in columns: each column as wide as its widest cell, two blanks between columns.
+void printColumns(const QList<QStringList> &lines);
+
 // Removes a flag such as "--json" from arguments; true when it was there.
 bool takeFlag(QStringList &arguments, const QString &flag);
 // Removes "--name VALUE" (or --name=VALUE) from arguments. ok is false when the value is missing.

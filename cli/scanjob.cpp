@@ -5,9 +5,11 @@
 #include "conversions.h"
 #include "quotedtext.h"
 #include "scanconnection.h"
+#include "browserecords.h"
 #include "scanlist.h"
+#include "scanmessages.h"
 #include "scanner.h"
-#include "scanrecordlist.h"
+#include "securitypolicy.h"
 #include "texttable.h"
 #include "textutil.h"
 #include "topc_ua_server.h"
@@ -19,7 +21,8 @@ namespace {
 
 const char kUsage[] =
     "usage: cfg4416 scan URL [--auth anonymous|user|certificate] [--user U] [--password P] "
-    "[--cert FILE] [--key FILE] [--mode none|sign|sign-and-encrypt] [--policy NAME] [--json]";
+    "[--cert FILE] [--key FILE] [--mode none|sign|sign-and-encrypt] [--policy NAME] [--trust-server] [--pki DIR] "
+    "[--json]";
 
 struct NamedCode
 {
@@ -29,10 +32,6 @@ struct NamedCode
 
 const NamedCode kAuthorizations[] = {{"anonymous", 0}, {"user", 1}, {"certificate", 2}};
 const NamedCode kModes[] = {{"none", 0}, {"sign", 1}, {"sign-and-encrypt", 2}};
-// The OPC UA short names, beside the texts the server dialog shows.
-const NamedCode kPolicies[] = {
-    {"None", 0},           {"Basic128Rsa15", 1},         {"Basic256", 2},
-    {"Basic256Sha256", 3}, {"Aes128_Sha256_RsaOaep", 4}, {"Aes256_Sha256_RsaPss", 5}};
 
 // Header entries of the scan grid, in the order the job prints the columns.
 constexpr int kHeaders[] = {1512, 1513, 1514, 1515, 1516};
@@ -47,16 +46,14 @@ template <size_t N> int codeOf(const NamedCode (&table)[N], const QString &name)
     return -1;
 }
 
+// A policy as the server dialog shows it, or by its OPC UA short name.
 int policyCode(const QString &name)
 {
     const QStringList texts = securityPolicyTexts();
     if (const qsizetype i = texts.indexOf(name); i >= 0)
         return int(i);
-    for (const NamedCode &entry : kPolicies) {
-        if (equalsFoldingAsciiLetters(name, QString::fromLatin1(entry.name)))
-            return entry.code;
-    }
-    return -1;
+    const uaprobe::SecurityPolicy *p = uaprobe::SecurityPolicy::byShortName(name.toStdString());
+    return p ? int(p->id) : -1;
 }
 
 bool readTextFile(const QString &path, QString &text)
@@ -130,17 +127,7 @@ void printTable(const QList<ScanRow> &rows)
     lines << header;
     for (const ScanRow &r : rows)
         lines << QStringList{r.access, r.displayName, r.nodeType, r.nodeId, r.dataType, r.nameSpaceIndex};
-    QList<qsizetype> widths(header.size(), 0);
-    for (const QStringList &line : lines) {
-        for (int c = 0; c < line.size(); ++c)
-            widths[c] = std::max(widths[c], line[c].size());
-    }
-    for (const QStringList &line : lines) {
-        QString text;
-        for (int c = 0; c < line.size(); ++c)
-            text += c + 1 < line.size() ? line[c].leftJustified(widths[c] + 2) : line[c];
-        printOut(text);
-    }
+    printColumns(lines);
 }
 
 } // namespace
@@ -150,7 +137,8 @@ int runScanJob(const QStringList &args)
 {
     QStringList arguments = args;
     const bool json = takeFlag(arguments, QStringLiteral("--json"));
-    bool ok[7] = {true, true, true, true, true, true, true};
+    const bool trustServer = takeFlag(arguments, QStringLiteral("--trust-server"));
+    bool ok[8] = {true, true, true, true, true, true, true, true};
     const QString authName = takeOption(arguments, QStringLiteral("--auth"), &ok[0]);
     const QString user = takeOption(arguments, QStringLiteral("--user"), &ok[1]);
     const QString password = takeOption(arguments, QStringLiteral("--password"), &ok[2]);
@@ -158,6 +146,7 @@ int runScanJob(const QStringList &args)
     const QString keyFile = takeOption(arguments, QStringLiteral("--key"), &ok[4]);
     const QString modeName = takeOption(arguments, QStringLiteral("--mode"), &ok[5]);
     const QString policyName = takeOption(arguments, QStringLiteral("--policy"), &ok[6]);
+    const QString pki = takeOption(arguments, QStringLiteral("--pki"), &ok[7]);
     const bool allValues = std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; });
     if (!allValues || arguments.size() != 1 || arguments.first().startsWith(QLatin1String("-"))) {
         printError(QString::fromLatin1(kUsage));
@@ -207,32 +196,43 @@ int runScanJob(const QStringList &args)
     // The same road as the scan dialog: the server's fields, the connection record, the client.
     ScanConnection connection;
     connection.setFrom(server);
-    const uaprobe::ScanResult result = uaprobe::Scanner().scan(connection.scanSettings(appState().Dir_Exe));
-    if (!result.ok()) {
-        const QString reason =
-            result.errorText.empty()
-                ? QStringLiteral("the scan failed (status 0x%1)").arg(result.status, 8, 16, QLatin1Char('0'))
-                : QString::fromStdString(result.errorText);
-        printError(QStringLiteral("%1: %2").arg(url, reason));
+    uaprobe::ScanSettings settings = connection.scanSettings(appState().Dir_Exe);
+    settings.connection.pkiFolder = pki.toStdString();
+    settings.connection.trustUntrusted = trustServer;
+    const uaprobe::ScanResult result = uaprobe::Scanner().scan(settings);
+    Text_Table().Load_English_Texts();
+    if (result.certificateRefused && result.certificate) {
+        // What the user needs to decide: the certificate's name, its thumbprint, and what failed.
+        const uaprobe::CertificateCheck &check = *result.certificate;
+        QString line = QStringLiteral("%1: %2 (%3)").arg(url, certificateFindingTexts(check).join(u' '),
+                                                         certificateInOneLine(check.certificate));
+        if (check.canBeTrusted())
+            line += QStringLiteral(" Scan again with --trust-server to trust it.");
+        printError(line);
         return CliExit::Error;
     }
-    ScanRecordList records;
+    if (result.certificateKept)
+        printError(QStringLiteral("%1: %2").arg(
+            url, scanText(ScanText::CertificateKept, {certificateInOneLine(result.certificate->certificate)})));
+    if (!result.ok()) {
+        printError(QStringLiteral("%1: %2").arg(url, scanFailureText(result)));
+        return CliExit::Error;
+    }
+    uaprobe::BrowseRecords records;
     const int leftOut = records.assign(result.variables);
     QList<ScanRow> rows;
     rows.reserve(records.size());
     for (const opcua_structure &record : records.records())
         rows.append(scanRow(record));
 
-    Text_Table().Load_English_Texts();
+    if (result.certificate && result.certificate->has(uaprobe::CertificateFinding::HostNameMismatch))
+        printError(QStringLiteral("%1: %2").arg(
+            url, certificateFindingText(uaprobe::CertificateFinding::HostNameMismatch)));
     if (json)
         printJson(rows);
     else
         printTable(rows);
     if (leftOut > 0)
-        printError(
-            QStringLiteral("%1: %2 variable(s) not listed: their identifiers cannot be written in the 8-bit "
-                           "code page")
-                .arg(url)
-                .arg(leftOut));
+        printError(QStringLiteral("%1: %2").arg(url, scanText(ScanText::LeftOut, {QString::number(leftOut)})));
     return CliExit::Success;
 }

@@ -1,8 +1,11 @@
 #include "conversions.h"
 
+#include "securitypolicy.h"
 #include "textutil.h"
 
 #include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,18 +27,43 @@ struct Enumeration
 constexpr CodeText kAuthorizations[] = {
     {0, u"Anonymous"}, {1, u"Username and Password"}, {2, u"Certificate"}};
 constexpr CodeText kSecurityModes[] = {{0, u"None"}, {1, u"Sign"}, {2, u"Sign and Encrypt"}};
-constexpr CodeText kSecurityPolicies[] = {
-    {0, u"None"}, {1, u"Basic 128 RSA 15"}, {2, u"Basic 256"}, {3, u"Basic 256 SHA 256"},
-    {4, u"AES 128 SHA 256 RSA OAEP"}, {5, u"AES 256 SHA 256 RSA PSS"}};
+// The policies' texts are a column of the OPC UA client's table of policies, where each code's
+// algorithms are: one row per policy for the dialog, the files, the device image and the client.
+std::span<const CodeText> securityPolicyEntries()
+{
+    static const std::vector<std::u16string> texts = [] {
+        std::vector<std::u16string> v;
+        for (const uaprobe::SecurityPolicy &p : uaprobe::SecurityPolicy::all())
+            v.push_back(QString::fromLatin1(p.displayName).toStdU16String());
+        return v;
+    }();
+    static const std::vector<CodeText> entries = [] {
+        std::vector<CodeText> v;
+        for (const uaprobe::SecurityPolicy &p : uaprobe::SecurityPolicy::all())
+            v.push_back({quint8(p.id), texts[v.size()].c_str()});
+        return v;
+    }();
+    return entries;
+}
 constexpr CodeText kNodeTypes[] = {{0, u"Numeric"}, {3, u"String"}, {4, u"Guid"}, {5, u"ByteString"}};
 constexpr CodeText kDataTypes[] = {
     {0, u"Boolean"}, {1, u"Int8"},   {2, u"UInt8"},   {3, u"Int16"},     {4, u"UInt16"},
     {5, u"Int32"},   {6, u"UInt32"}, {7, u"Int64"},   {8, u"UInt64"},    {9, u"Float"},
     {10, u"Double"}, {11, u"String"}, {12, u"DateTime"}, {13, u"Guid"}, {14, u"ByteString"}};
+// In the order of kDataTypes.
+constexpr DataTypeSizes kDataTypeSizes[] = {
+    {1, 1}, {1, 1}, {1, 1}, {2, 2}, {2, 2}, {4, 4}, {4, 4}, {8, 8},
+    {8, 8}, {4, 4}, {8, 8}, {20, 0}, {8, 8}, {16, 16}, {20, 0}};
+static_assert(std::size(kDataTypeSizes) == std::size(kDataTypes));
 
 constexpr Enumeration kAuthorization{kAuthorizations, false, 2, u"Certificate"};
 constexpr Enumeration kSecurityMode{kSecurityModes, false, 2, u"Sign and Encrypt"};
-constexpr Enumeration kSecurityPolicy{kSecurityPolicies, false, 5, u"AES 256 SHA 256 RSA PSS"};
+const Enumeration &securityPolicyEnumeration()
+{
+    static const Enumeration e{securityPolicyEntries(), false, securityPolicyEntries().back().code,
+                               securityPolicyEntries().back().text};
+    return e;
+}
 constexpr Enumeration kNodeType{kNodeTypes, true, 0, u""};
 constexpr Enumeration kDataType{kDataTypes, true, 1, u""};
 
@@ -70,18 +98,27 @@ QStringList texts(const Enumeration &e)
 
 QString Auth_To_Str(int code) { return codeToText(kAuthorization, code); }
 QString SecType_To_Str(int code) { return codeToText(kSecurityMode, code); }
-QString SecPolicy_To_Str(int code) { return codeToText(kSecurityPolicy, code); }
+QString SecPolicy_To_Str(int code) { return codeToText(securityPolicyEnumeration(), code); }
 QString NodeType_To_Str(int code) { return codeToText(kNodeType, code); }
 QString DataType_To_Str(int code) { return codeToText(kDataType, code); }
 
 quint8 Str_To_Auth(const QString &text) { return textToCode(kAuthorization, text); }
 quint8 Str_To_SecType(const QString &text) { return textToCode(kSecurityMode, text); }
-quint8 Str_To_SecPolicy(const QString &text) { return textToCode(kSecurityPolicy, text); }
+quint8 Str_To_SecPolicy(const QString &text) { return textToCode(securityPolicyEnumeration(), text); }
 quint8 Str_To_NodeType(const QString &text) { return textToCode(kNodeType, text); }
 quint8 Str_To_DataType(const QString &text) { return textToCode(kDataType, text); }
 
 QStringList authorizationTexts() { return texts(kAuthorization); }
 QStringList securityModeTexts() { return texts(kSecurityMode); }
-QStringList securityPolicyTexts() { return texts(kSecurityPolicy); }
+QStringList securityPolicyTexts() { return texts(securityPolicyEnumeration()); }
 QStringList nodeTypeTexts() { return texts(kNodeType); }
 QStringList dataTypeTexts() { return texts(kDataType); }
+
+const DataTypeSizes *dataTypeSizes(QStringView text)
+{
+    for (size_t i = 0; i < std::size(kDataTypes); ++i) {
+        if (equalsFoldingAsciiLetters(text, QStringView(kDataTypes[i].text)))
+            return &kDataTypeSizes[i];
+    }
+    return nullptr;
+}

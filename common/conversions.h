@@ -30,6 +30,17 @@ quint8 Str_To_SecPolicy(const QString &text);
 quint8 Str_To_NodeType(const QString &text);
 quint8 Str_To_DataType(const QString &text);
 
+// What a value of a data type takes: in the device's data areas when positions are laid out (a Boolean a
+// whole byte, a string or byte string 20), and in a request record of the variable bank (a string or byte
+// string 0: its length is the request's own).
+struct DataTypeSizes
+{
+    int layoutLength;
+    int valueSize;
+};
+// The sizes of the data type the text names (letters a-z in any case); null for a text that names none.
+const DataTypeSizes *dataTypeSizes(QStringView text);
+
 // The texts of each list in code order, for drop-down lists (node types: the four that have a text).
 QStringList authorizationTexts();
 QStringList securityModeTexts();

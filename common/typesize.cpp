@@ -1,21 +1,10 @@
 #include "typesize.h"
 
+#include "conversions.h"
 #include "integerreader.h"
 #include "textutil.h"
 
 namespace {
-
-struct TypeSize
-{
-    const char16_t *name;
-    int size;
-};
-
-constexpr TypeSize kTypeSizes[] = {
-    {u"BOOLEAN", 1}, {u"INT8", 1},   {u"UINT8", 1},    {u"INT16", 2},  {u"UINT16", 2},
-    {u"INT32", 4},   {u"UINT32", 4}, {u"INT64", 8},    {u"UINT64", 8}, {u"FLOAT", 4},
-    {u"DOUBLE", 8},  {u"STRING", 0}, {u"DATETIME", 8}, {u"GUID", 16},  {u"BYTESTRING", 0},
-};
 
 bool sameType(const QString &varType, QStringView name)
 {
@@ -26,11 +15,8 @@ bool sameType(const QString &varType, QStringView name)
 
 int Type_Size(const QString &varType)
 {
-    for (const TypeSize &type : kTypeSizes) {
-        if (sameType(varType, type.name))
-            return type.size;
-    }
-    return 1;
+    const DataTypeSizes *sizes = dataTypeSizes(trimControl(varType));
+    return sizes ? sizes->valueSize : 1;
 }
 
 bool Is_String_Type(const QString &varType)
@@ -40,7 +26,8 @@ bool Is_String_Type(const QString &varType)
 
 int typeSizeOfCode(int dataType)
 {
-    return kTypeSizes[dataType >= 0 && dataType < int(std::size(kTypeSizes)) ? dataType : 0].size;
+    const DataTypeSizes *sizes = dataTypeSizes(DataType_To_Str(dataType));
+    return sizes ? sizes->valueSize : 1;
 }
 
 bool isStringTypeCode(int dataType)

@@ -1,6 +1,7 @@
 #include "bank2image.h"
 
 #include "bytewriter.h"
+#include "conversions.h"
 #include "textutil.h"
 
 namespace Bank2 {

@@ -3,15 +3,37 @@
 #include "ansicodec.h"
 #include "conversions.h"
 #include "nodeidtext.h"
+#include "printable.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
+// A display name longer than this is cut where it is shown.
+constexpr size_t kShownNameBytes = 1024;
+
 QString textOf(const char *p)
 {
     return p ? fromAnsi(p) : QString();
+}
+
+bool needsEscaping(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            return true;
+    }
+    return text.size() > qsizetype(kShownNameBytes) / 3;
+}
+
+// A server's text as it may be shown or printed: control characters made visible, a very long text cut.
+QString shownText(const QString &text)
+{
+    if (!needsEscaping(text))
+        return text;
+    return QString::fromStdString(uaprobe::printable(text.toStdString(), kShownNameBytes));
 }
 
 NodeIdParts nodeIdParts(const opcua_structure &r)
@@ -62,9 +84,9 @@ ScanRow scanRow(const opcua_structure &record)
     ScanRow row;
     if (hasDeviceDataType(record))
         scanTicks(record.accessLevel, row.read, row.write);
-    row.displayName = textOf(record.displayName);
+    row.displayName = shownText(textOf(record.displayName));
     row.nodeType = NodeType_To_Str(record.identifierType);
-    row.nodeId = nodeIdText(nodeIdParts(record));
+    row.nodeId = shownText(nodeIdText(nodeIdParts(record)));
     row.dataType = DataType_To_Str(record.dataType);
     row.nameSpaceIndex = QString::number(record.nameSpaceIndex);
     row.access = scanAccessText(record.accessLevel);
@@ -75,7 +97,8 @@ TOPC_UA_Variable scannedVariable(const opcua_structure &record)
 {
     TOPC_UA_Variable v;
     v.Enable = true;
-    v.DispalyName = textOf(record.displayName);
+    // The name is only a label, so it may be the shown form; the identifier must stay as the server has it.
+    v.DispalyName = shownText(textOf(record.displayName));
     v.nameSpaceIndex = record.nameSpaceIndex;
     v.identifierType = record.identifierType;
     v.numeric = record.numeric;

@@ -1,5 +1,6 @@
 #include "scanworker.h"
 
+#include "printable.h"
 #include "scanner.h"
 #include "statuscodes.h"
 
@@ -48,10 +49,12 @@ void ScanWorker::run()
         result = {};
         result.status = uaprobe::Status::BadInternalError;
         result.errorText = e.what();
+        result.failure = {uaprobe::Problem::InternalError, {uaprobe::printable(e.what())}};
     } catch (...) {
         result = {};
         result.status = uaprobe::Status::BadInternalError;
         result.errorText = "Internal error";
+        result.failure = {uaprobe::Problem::InternalError, {"?"}};
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_result = std::move(result);

@@ -3,8 +3,11 @@
 #include "gridview.h"
 #include "messageservice.h"
 #include "modalservice.h"
+#include "scancertificatedialog.h"
 #include "scangridmodel.h"
 #include "scanlist.h"
+#include "scanmessages.h"
+#include "scanner.h"
 #include "texttable.h"
 
 #include <QCoreApplication>
@@ -54,43 +57,14 @@ constexpr int kHeaders[ScanColumn::Count] = {1510, 1511, 1524, 1512, 1513, 1514,
 const QString kAccessHeader = QStringLiteral("Read/Write");
 constexpr int kWidths[ScanColumn::Count] = {40, 46, 46, 200, 80, 290, 80, 110, 80};
 
-// The text table has no entries for what the browse on its own thread adds: the server being
-// connected, progress, variables left out, and the list limit. These stay in English.
-QString progressMessage(const uaprobe::ScanProgress &p)
-{
-    if (p.variablesRead > 0)
-        return QStringLiteral("Variables found: %1 - read: %2").arg(p.variablesFound).arg(p.variablesRead);
-    return QStringLiteral("Nodes browsed: %1 - variables found: %2")
-        .arg(p.nodesBrowsed)
-        .arg(p.variablesFound);
-}
-
-QString connectingMessage(const QString &address)
-{
-    return QStringLiteral("Connecting to %1").arg(address);
-}
-
-QString leftOutMessage(int count)
-{
-    return QStringLiteral(
-               "%1 variable(s) not listed: their identifiers cannot be written in the 8-bit code page")
-        .arg(count);
-}
-
 QString limitMessage(int leftRead, int leftWrite)
 {
-    QStringList lines{QStringLiteral("A list holds at most %1 variables.").arg(kVariableGridRows)};
+    QStringList lines{scanText(ScanText::ListLimit, {QString::number(kVariableGridRows)})};
     if (leftRead > 0)
-        lines << QStringLiteral("%1 ticked variable(s) were not added in Read.").arg(leftRead);
+        lines << scanText(ScanText::NotAddedRead, {QString::number(leftRead)});
     if (leftWrite > 0)
-        lines << QStringLiteral("%1 ticked variable(s) were not added in Write.").arg(leftWrite);
+        lines << scanText(ScanText::NotAddedWrite, {QString::number(leftWrite)});
     return lines.join(u'\n');
-}
-
-QString unsupportedTypeMessage(int count)
-{
-    return QStringLiteral("%1 ticked variable(s) were not added: their data type is none the device can exchange.")
-        .arg(count);
 }
 
 QPushButton *makeBarButton(QWidget *parent, const char *name, int index)
@@ -226,6 +200,7 @@ void TFOPC_UA_Scan_Server::FormShow()
 {
     Erase_Table();
     showStatus(QString(), false);
+    m_trustOnce.clear();
     if (Server.hasAddress()) {
         List_Var.clear();
         m_waiting->show();
@@ -247,10 +222,7 @@ void TFOPC_UA_Scan_Server::Timer_ScanTimer()
     Timer_Scan->stop();
     abandonScan(); // never two browses from one window
     m_waiting->show();
-    QString home = m_homeFolder;
-    if (home.isEmpty())
-        home = QCoreApplication::applicationDirPath();
-    auto *worker = new ScanWorker(Server.scanSettings(home), m_scanFunction, this);
+    auto *worker = new ScanWorker(nextScanSettings(), m_scanFunction, this);
     const quint64 scan = ++m_scanNumber;
     connect(
         worker, &ScanWorker::progressChanged, this, [this, scan] { scanProgressed(scan); },
@@ -258,15 +230,62 @@ void TFOPC_UA_Scan_Server::Timer_ScanTimer()
     connect(
         worker, &QThread::finished, this, [this, scan] { scanFinished(scan); }, Qt::QueuedConnection);
     m_worker = worker;
-    showStatus(connectingMessage(QString::fromStdString(worker->settings().connection.serverAddress)), false);
+    showStatus(scanText(ScanText::Connecting, {QString::fromStdString(worker->settings().connection.serverAddress)}), false);
     worker->start();
+}
+
+uaprobe::ScanSettings TFOPC_UA_Scan_Server::nextScanSettings() const
+{
+    QString home = m_homeFolder;
+    if (home.isEmpty())
+        home = QCoreApplication::applicationDirPath();
+    uaprobe::ScanSettings settings = Server.scanSettings(home);
+    settings.connection.trustOnce = m_trustOnce;
+    return settings;
+}
+
+void TFOPC_UA_Scan_Server::decideOnCertificate(const uaprobe::ScanResult &result)
+{
+    const uaprobe::CertificateCheck &check = *result.certificate;
+    const uaprobe::TrustStore store(uaprobe::trustStoreFolder(nextScanSettings().connection));
+    ScanCertificateDialog dialog(this);
+    dialog.showCheck(check);
+    const int decision = modalService().exec(dialog);
+    std::string error;
+    switch (decision) {
+    case ScanCertificateDialog::Trust:
+        if (!check.canBeTrusted())
+            break;
+        if (!store.trust(check.certificate.der, error)) {
+            showStatus(scanText(ScanText::CertificateNotStored, {QString::fromStdString(error)}), true);
+            return;
+        }
+        Timer_ScanTimer();
+        return;
+    case ScanCertificateDialog::TrustOnce:
+        if (!check.canBeTrusted())
+            break;
+        m_trustOnce = check.certificate.der;
+        Timer_ScanTimer();
+        return;
+    case ScanCertificateDialog::Reject:
+        if (!store.reject(check.certificate.der, error)) {
+            showStatus(scanText(ScanText::CertificateNotStored, {QString::fromStdString(error)}), true);
+            return;
+        }
+        showStatus(textAt(ScanText::CertificateRejected), true);
+        return;
+    default:
+        break;
+    }
+    showStatus(textAt(ScanText::CertificateNotTrusted), true);
 }
 
 void TFOPC_UA_Scan_Server::scanProgressed(quint64 scan)
 {
     if (scan != m_scanNumber || !m_worker)
         return;
-    showStatus(progressMessage(m_worker->progress()), false);
+    showStatus(scanProgressText(m_worker->progress()), false);
 }
 
 void TFOPC_UA_Scan_Server::scanFinished(quint64 scan)
@@ -278,15 +297,21 @@ void TFOPC_UA_Scan_Server::scanFinished(quint64 scan)
     delete worker;
     m_waiting->hide();
     List_Var.clear();
+    if (result.certificateRefused && result.certificate) {
+        Show_Variables_List();
+        decideOnCertificate(result);
+        return;
+    }
     if (result.ok()) {
         const int leftOut = List_Var.assign(result.variables);
-        showStatus(leftOut > 0 ? leftOutMessage(leftOut) : QString(), false);
+        QStringList notes;
+        if (leftOut > 0)
+            notes << scanText(ScanText::LeftOut, {QString::number(leftOut)});
+        if (result.certificate && result.certificate->has(uaprobe::CertificateFinding::HostNameMismatch))
+            notes << certificateFindingText(uaprobe::CertificateFinding::HostNameMismatch);
+        showStatus(notes.join(u'\n'), false);
     } else {
-        showStatus(
-            result.errorText.empty()
-                ? QStringLiteral("The scan failed (status 0x%1)").arg(result.status, 8, 16, QLatin1Char('0'))
-                : QString::fromStdString(result.errorText),
-            true);
+        showStatus(scanFailureText(result), true);
     }
     Show_Variables_List();
 }
@@ -406,6 +431,6 @@ bool TFOPC_UA_Scan_Server::Scan_Server(TOPC_UA_Server &server)
     if (leftRead > 0 || leftWrite > 0)
         showInformation(limitMessage(leftRead, leftWrite));
     if (unsupported > 0)
-        showInformation(unsupportedTypeMessage(unsupported));
+        showInformation(scanText(ScanText::UnsupportedType, {QString::number(unsupported)}));
     return true;
 }

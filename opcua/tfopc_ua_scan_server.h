@@ -2,7 +2,7 @@
 
 #include "gridrowcommands.h"
 #include "scanconnection.h"
-#include "scanrecordlist.h"
+#include "browserecords.h"
 #include "scanworker.h"
 #include "stepdialog.h"
 #include "topc_ua_server.h"
@@ -29,7 +29,7 @@ public:
     // The connection record of the next scan; an empty address opens the window on the last list.
     ScanConnection Server;
     // The browse records of the last scan, in the order the server gave them.
-    ScanRecordList List_Var;
+    uaprobe::BrowseRecords List_Var;
 
     // The editor's Scan: browses the server, and after OK adds the ticked rows to its lists (asking
     // whether to append when a list already holds variables). True when the lists may have changed.
@@ -76,6 +76,9 @@ private:
     // Adds the rows ticked in a column to a list, asking first when the list holds variables.
     int addTicked(QList<TOPC_UA_Variable> &list, int column, int appendQuestion) const;
     void showStatus(const QString &text, bool isError);
+    // A scan that stopped at the server's certificate: asks the user, then scans again or ends.
+    void decideOnCertificate(const uaprobe::ScanResult &result);
+    uaprobe::ScanSettings nextScanSettings() const;
 
     ScanGridModel *m_model = nullptr;
     GridView *m_grid = nullptr;
@@ -94,4 +97,6 @@ private:
     ScanWorker *m_worker = nullptr;
     quint64 m_scanNumber = 0; // events of an abandoned browse carry an older number
     bool m_statusIsError = false;
+    // A server certificate the user trusts for this opening of the window only.
+    std::string m_trustOnce;
 };

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Layout lengths in data type code order.
-constexpr int kLengths[] = {1, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 20, 8, 16, 20};
-
 int farthestEnd(const QList<TOPC_UA_Variable> &variables)
 {
     int end = 0;
@@ -31,13 +28,8 @@ void numberFrom(QList<TOPC_UA_Variable> &variables, int position)
 
 int GetLenVarType(const QString &varType)
 {
-    static const QStringList names = dataTypeTexts();
-    static_assert(std::size(kLengths) == 15);
-    for (qsizetype code = 0; code < names.size(); ++code) {
-        if (equalsFoldingAsciiLetters(varType, names[code]))
-            return kLengths[code];
-    }
-    return 0;
+    const DataTypeSizes *sizes = dataTypeSizes(varType);
+    return sizes ? sizes->layoutLength : 0;
 }
 
 int layoutLengthOfCode(int dataType)

@@ -5,6 +5,8 @@
 #include "rulefile.h"
 #include "siblingeditor.h"
 #include "tfbacnet_eng_unit.h"
+#include "applicationcertificate.h"
+#include "scancertificatedialog.h"
 #include "tfabout.h"
 #include "tfboot.h"
 #include "tfnew_project.h"
@@ -138,6 +140,17 @@ int main(int argc, char *argv[])
     for (const auto &[dialog, name] : dialogs)
         shoot(dialog, out, QString::fromLatin1(name));
 
+    // The certificate a scan stops at, as the scan dialog shows it.
+    uaprobe::ApplicationCertificate serverCertificate;
+    std::string error;
+    if (serverCertificate.loadOrCreate(home.filePath(QStringLiteral("server-pki")).toStdString(), error)) {
+        uaprobe::CertificateCheck check;
+        uaprobe::describeCertificate(serverCertificate.der(), check.certificate);
+        check.findings = {uaprobe::CertificateFinding::Untrusted, uaprobe::CertificateFinding::HostNameMismatch};
+        ScanCertificateDialog certificate;
+        certificate.showCheck(check);
+        shoot(&certificate, out, QStringLiteral("scan-certificate"));
+    }
     // The client access editor with a configuration, on its map page.
     writeMapSample(appState().Active_Conf_Path);
     w.opcUaClientAccess->setFilePath(appState().File_OPC_UA_Client);

@@ -1,10 +1,12 @@
 #include "applicationcertificate.h"
 
+#include "fileio.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,50 +21,31 @@
 namespace uaprobe {
 
 namespace {
-std::string readFile(const std::string &path)
+// An exclusive lock on a file in the folder of our certificate, held while it is read or made: two
+// scans that start at once (two windows, two programs) then agree on one certificate.
+class FolderLock
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool makeDirs(const std::string &path)
-{
-    std::string at;
-    std::stringstream parts(path);
-    std::string part;
-    if (!path.empty() && path[0] == '/')
-        at = "/";
-    while (std::getline(parts, part, '/')) {
-        if (part.empty())
-            continue;
-        at += part + "/";
-        if (::mkdir(at.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
+public:
+    explicit FolderLock(const std::string &path)
+        : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
+        }
     }
-    return true;
-}
-
-// Writes through a temporary file and a rename, so a crash never leaves half a certificate.
-bool writeFileAtomically(const std::string &path, const std::string &data, mode_t mode)
-{
-    const std::string tmp = path + ".tmp";
-    FILE *f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        return false;
-    ::fchmod(::fileno(f), mode);
-    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size() && std::fflush(f) == 0
-                    && ::fsync(::fileno(f)) == 0;
-    std::fclose(f);
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // closing releases the lock
     }
-    return true;
-}
+    bool locked() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
 
 std::string hostName()
 {
@@ -86,14 +69,14 @@ bool addExtension(X509 *cert, int nid, const char *value)
 }
 } // namespace
 
-std::string ApplicationCertificate::certificatePath(const std::string &homeFolder)
+std::string ApplicationCertificate::certificatePath(const std::string &pkiFolder)
 {
-    return homeFolder + "/PKI/own/certs/uaprobe.der";
+    return pkiFolder + "/own/certs/uaprobe.der";
 }
 
-std::string ApplicationCertificate::privateKeyPath(const std::string &homeFolder)
+std::string ApplicationCertificate::privateKeyPath(const std::string &pkiFolder)
 {
-    return homeFolder + "/PKI/own/private/uaprobe.pem";
+    return pkiFolder + "/own/private/uaprobe.pem";
 }
 
 std::string ApplicationCertificate::uriOfCertificate(const ByteString &der)
@@ -119,21 +102,32 @@ std::string ApplicationCertificate::uriOfCertificate(const ByteString &der)
     return uri;
 }
 
-bool ApplicationCertificate::loadOrCreate(const std::string &homeFolder, std::string &error)
+bool ApplicationCertificate::loadOrCreate(const std::string &pkiFolder, std::string &error)
 {
-    if (homeFolder.empty()) {
-        error = "No home folder for the client certificate";
+    if (pkiFolder.empty()) {
+        error = "No folder for the client certificate";
         return false;
     }
-    if (load(homeFolder))
+    const std::string ownDir = pkiFolder + "/own";
+    if (!makeDirs(ownDir)) {
+        error = "Cannot create the folder " + ownDir + ": " + std::strerror(errno);
+        return false;
+    }
+    FolderLock lock(ownDir + "/.lock");
+    if (!lock.locked()) {
+        error = "Cannot lock the folder " + ownDir + ": " + std::strerror(errno);
+        return false;
+    }
+    // Under the lock: whoever came first has made the certificate, and the others load it.
+    if (load(pkiFolder))
         return true;
-    return create(homeFolder, error);
+    return create(pkiFolder, error);
 }
 
-bool ApplicationCertificate::load(const std::string &homeFolder)
+bool ApplicationCertificate::load(const std::string &pkiFolder)
 {
-    const ByteString der = readFile(certificatePath(homeFolder));
-    const std::string pem = readFile(privateKeyPath(homeFolder));
+    const ByteString der = readFile(certificatePath(pkiFolder));
+    const std::string pem = readFile(privateKeyPath(pkiFolder));
     if (der.empty() || pem.empty())
         return false;
     PKey key = Crypto::privateKeyFromPem(pem);
@@ -155,12 +149,12 @@ bool ApplicationCertificate::load(const std::string &homeFolder)
     return true;
 }
 
-bool ApplicationCertificate::create(const std::string &homeFolder, std::string &error)
+bool ApplicationCertificate::create(const std::string &pkiFolder, std::string &error)
 {
-    const std::string certDir = homeFolder + "/PKI/own/certs";
-    const std::string keyDir = homeFolder + "/PKI/own/private";
+    const std::string certDir = pkiFolder + "/own/certs";
+    const std::string keyDir = pkiFolder + "/own/private";
     if (!makeDirs(certDir) || !makeDirs(keyDir)) {
-        error = "Cannot create the folder " + homeFolder + "/PKI/own: " + std::strerror(errno);
+        error = "Cannot create the folder " + pkiFolder + "/own: " + std::strerror(errno);
         return false;
     }
     ::chmod(keyDir.c_str(), 0700);
@@ -178,7 +172,10 @@ bool ApplicationCertificate::create(const std::string &homeFolder, std::string &
 
     X509_set_version(cert, 2);
     unsigned char serial[16];
-    RAND_bytes(serial, sizeof serial);
+    if (RAND_bytes(serial, sizeof serial) != 1) {
+        error = "The random-number source failed: " + Crypto::lastError();
+        return false;
+    }
     serial[0] &= 0x7F; // positive
     BIGNUM *bn = BN_bin2bn(serial, sizeof serial, nullptr);
     BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert));
@@ -221,10 +218,12 @@ bool ApplicationCertificate::create(const std::string &homeFolder, std::string &
     const std::string pem(pemData, static_cast<size_t>(pemLen));
     BIO_free(bio);
 
-    // The key goes first: a certificate without its key would be useless.
-    if (!writeFileAtomically(privateKeyPath(homeFolder), pem, 0600)
-        || !writeFileAtomically(certificatePath(homeFolder), derBytes, 0644)) {
-        error = "Cannot write the client certificate under " + homeFolder + "/PKI/own: " + std::strerror(errno);
+    // Both are written in full before either takes its name; the key is renamed first, and a crash
+    // between the two renames leaves a pair that does not match, which the next scan replaces.
+    PendingFile keyFile(privateKeyPath(pkiFolder));
+    PendingFile certFile(certificatePath(pkiFolder));
+    if (!keyFile.write(pem, 0600) || !certFile.write(derBytes, 0644) || !keyFile.commit() || !certFile.commit()) {
+        error = "Cannot write the client certificate under " + pkiFolder + "/own: " + std::strerror(errno);
         return false;
     }
     m_der = derBytes;

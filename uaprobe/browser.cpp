@@ -62,8 +62,10 @@ Browser::Browser(UaClient &client, const ScanSettings &settings, ProgressCallbac
 
 StatusCode Browser::fail(StatusCode s)
 {
-    if (m_error.empty())
+    if (m_error.empty()) {
         m_error = m_client.lastError();
+        m_failure = m_client.failure();
+    }
     return s;
 }
 
@@ -71,9 +73,29 @@ StatusCode Browser::check()
 {
     if (m_cancel && m_cancel->load()) {
         m_error = "Cancelled";
+        m_failure = {Problem::Cancelled, {}};
         return Status::BadRequestCancelledByClient;
     }
     return Status::Good;
+}
+
+StatusCode Browser::withinCaps()
+{
+    if (StatusCode s = check())
+        return s;
+    std::string what;
+    if (m_nodes.size() > m_settings.maxNodes)
+        what = std::to_string(m_settings.maxNodes) + " nodes";
+    else if (m_referencesReceived > m_settings.maxReferences)
+        what = std::to_string(m_settings.maxReferences) + " references";
+    else if (m_client.bytesReceived() > m_settings.maxResponseBytes)
+        what = std::to_string(m_settings.maxResponseBytes >> 20) + " MB of answers";
+    if (what.empty())
+        return Status::Good;
+    m_error = "The server's address space is larger than one scan collects (more than " + what
+              + "); the scan stopped";
+    m_failure = {Problem::TooLarge, {std::to_string(m_nodes.size())}};
+    return Status::BadResourceUnavailable;
 }
 
 void Browser::report()
@@ -104,7 +126,10 @@ StatusCode Browser::readLimits()
 
 void Browser::addReferences(size_t parent, const std::vector<ReferenceDescription> &refs)
 {
+    m_referencesReceived += refs.size();
     for (const auto &ref : refs) {
+        if (m_nodes.size() > m_settings.maxNodes)
+            return; // withinCaps() ends the scan
         if (!isLocal(ref.nodeId))
             continue;
         if (ref.nodeClass != NodeClass::Object && ref.nodeClass != NodeClass::Variable)
@@ -168,11 +193,29 @@ StatusCode Browser::followContinuationPoints(std::vector<Pending> &pending)
             const BrowseResult &r = response.results[i];
             if (isBad(r.statusCode))
                 continue; // that node's remaining references are lost; the rest goes on
+            if (r.references.empty() && !r.continuationPoint.empty()) {
+                // Another continuation point without a single reference: asking again would go on
+                // for ever, thousands of times a second.
+                pending.push_back({batch[i].node, r.continuationPoint});
+                for (size_t k = i + 1; k < batch.size(); ++k) {
+                    if (!response.results[k].continuationPoint.empty())
+                        pending.push_back({batch[k].node, response.results[k].continuationPoint});
+                }
+                releaseContinuationPoints(pending);
+                m_error = "The server's browse makes no progress: it hands out continuation points without "
+                          "references; the scan stopped";
+                m_failure = {Problem::NoProgress, {}};
+                return Status::BadInvalidState;
+            }
             addReferences(batch[i].node, r.references);
             if (!r.continuationPoint.empty())
                 pending.push_back({batch[i].node, r.continuationPoint});
         }
         report();
+        if (StatusCode s = withinCaps()) {
+            releaseContinuationPoints(pending);
+            return s;
+        }
     }
     return Status::Good;
 }
@@ -228,6 +271,10 @@ StatusCode Browser::browseAll()
         if (refused)
             batchSize = std::max<uint32_t>(1, batchSize / 2);
         report();
+        if (StatusCode s = withinCaps()) {
+            releaseContinuationPoints(pending);
+            return s;
+        }
         if (StatusCode s = followContinuationPoints(pending))
             return s;
     }
@@ -297,6 +344,8 @@ StatusCode Browser::readVariables(const std::vector<size_t> &order, std::vector<
         m_stats.variablesRead += n;
         at += n;
         report();
+        if (StatusCode s = withinCaps())
+            return s;
     }
     return Status::Good;
 }
@@ -333,6 +382,7 @@ StatusCode Browser::resolveDataTypes(std::vector<ScannedVariable> &vars)
             BrowseResponse response;
             if (StatusCode s = m_client.browse(descriptions, 1, response))
                 return fail(s);
+
             for (size_t i = 0; i < n; ++i) {
                 const NodeId &key = keys[at + i];
                 const BrowseResult &r = response.results[i];
@@ -354,6 +404,9 @@ StatusCode Browser::resolveDataTypes(std::vector<ScannedVariable> &vars)
                     cursor[key] = parent;
                 }
             }
+            m_referencesReceived += n;
+            if (StatusCode s = withinCaps())
+                return s;
         }
     }
     for (auto &v : vars) {
@@ -372,6 +425,7 @@ StatusCode Browser::run(std::vector<ScannedVariable> &variables)
     m_queue.clear();
     m_queueHead = 0;
     m_stats = ScanProgress();
+    m_referencesReceived = 0;
     Node root;
     root.id = NodeId::numericId(kObjectsFolder);
     root.nodeClass = NodeClass::Object;

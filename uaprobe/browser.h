@@ -19,6 +19,7 @@ public:
 
     StatusCode run(std::vector<ScannedVariable> &variables);
     const std::string &error() const { return m_error; }
+    const Failure &failure() const { return m_failure; }
 
 private:
     struct Node
@@ -43,6 +44,8 @@ private:
     StatusCode resolveDataTypes(std::vector<ScannedVariable> &vars);
     std::vector<size_t> treeOrder() const;
     StatusCode check();
+    // Ends the scan when it has collected more than its caps allow.
+    StatusCode withinCaps();
     StatusCode fail(StatusCode s);
     void report();
 
@@ -57,7 +60,9 @@ private:
     uint32_t m_browseBatch = 500;
     uint32_t m_readBatch = 3000;
     ScanProgress m_stats;
+    size_t m_referencesReceived = 0;
     std::string m_error;
+    Failure m_failure;
 };
 
 } // namespace uaprobe

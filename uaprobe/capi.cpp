@@ -1,12 +1,13 @@
 #include "uaprobe.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
 
+#include "browserecords.h"
 #include "scanner.h"
 #include "windows1252.h"
 
@@ -17,11 +18,15 @@ static_assert(offsetof(opcua_structure, accessLevel) > offsetof(opcua_structure,
 namespace uaprobe {
 
 namespace {
+// Two locks: `scan` lets one opcua_client_begin run at a time, and `mutex` guards the shared values
+// for the moment they are read or replaced, never for a whole scan, so lastErrorText() and
+// cancelScan() answer at once while a scan runs.
 struct ApiState
 {
+    std::mutex scan;
     std::mutex mutex;
-    std::vector<opcua_structure> records;
-    std::deque<std::string> texts; // a deque keeps every text where it is while more are added
+    std::atomic<bool> cancel{false};
+    BrowseRecords records;
     std::string lastError;
     std::string defaultHome;
 };
@@ -35,12 +40,6 @@ ApiState &state()
 std::string text(const char *p)
 {
     return p ? std::string(p) : std::string();
-}
-
-char *keep(ApiState &s, std::string value)
-{
-    s.texts.push_back(std::move(value));
-    return s.texts.back().data();
 }
 
 // Where the program keeps its files when nobody said: the executable's folder when it is writable,
@@ -76,29 +75,42 @@ void setDefaultHomeFolder(const std::string &folder)
     state().defaultHome = folder;
 }
 
+void cancelScan()
+{
+    state().cancel = true;
+}
+
 } // namespace uaprobe
 
 using namespace uaprobe;
 
+namespace {
+std::string checkCodes(const opcua_server_to_discover &server)
+{
+    if (server.user_pass_auth_flag < 0 || server.user_pass_auth_flag > 2)
+        return "Unknown authorization code " + std::to_string(server.user_pass_auth_flag);
+    if (server.security_type < 0 || server.security_type > 2)
+        return "Unknown security mode code " + std::to_string(server.security_type);
+    if (server.security_policy < 0 || server.security_policy > 5)
+        return "Unknown security policy code " + std::to_string(server.security_policy);
+    return {};
+}
+} // namespace
+
 extern "C" int32_t opcua_client_begin(opcua_server_to_discover server)
 {
     ApiState &s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.records.clear();
-    s.texts.clear();
-    s.lastError.clear();
-
-    if (server.user_pass_auth_flag < 0 || server.user_pass_auth_flag > 2) {
-        s.lastError = "Unknown authorization code " + std::to_string(server.user_pass_auth_flag);
-        return -1;
-    }
-    if (server.security_type < 0 || server.security_type > 2) {
-        s.lastError = "Unknown security mode code " + std::to_string(server.security_type);
-        return -1;
-    }
-    if (server.security_policy < 0 || server.security_policy > 5) {
-        s.lastError = "Unknown security policy code " + std::to_string(server.security_policy);
-        return -1;
+    std::lock_guard<std::mutex> scanLock(s.scan);
+    std::string home;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.records.clear();
+        s.lastError = checkCodes(server);
+        if (!s.lastError.empty())
+            return -1;
+        home = s.defaultHome;
+        // A cancel meant for an earlier scan does not stop this one.
+        s.cancel = false;
     }
     ScanSettings settings;
     ConnectSettings &c = settings.connection;
@@ -111,76 +123,27 @@ extern "C" int32_t opcua_client_begin(opcua_server_to_discover server)
     c.privateKeyPem = text(server.priv_key);
     c.securityMode = static_cast<MessageSecurityMode>(server.security_type + 1);
     c.securityPolicy = static_cast<SecurityPolicyId>(server.security_policy);
-    c.homeFolder = s.defaultHome.empty() ? fallbackHomeFolder() : s.defaultHome;
+    c.homeFolder = home.empty() ? fallbackHomeFolder() : home;
 
-    const ScanResult result = Scanner().scan(settings);
+    const ScanResult result = Scanner().scan(settings, {}, &s.cancel);
+    std::lock_guard<std::mutex> lock(s.mutex);
     if (!result.ok()) {
         s.lastError = result.errorText.empty() ? statusName(result.status) : result.errorText;
         return -1;
     }
-    size_t skipped = 0;
-    s.records.reserve(result.variables.size());
-    for (const ScannedVariable &v : result.variables) {
-        opcua_structure r;
-        std::memset(&r, 0, sizeof r);
-        r.nameSpaceIndex = v.nodeId.namespaceIndex;
-        r.identifierType = static_cast<uint16_t>(v.nodeId.type);
-        std::string id;
-        switch (v.nodeId.type) {
-        case NodeId::Type::Numeric: r.numeric = v.nodeId.numeric; break;
-        case NodeId::Type::Guid:
-            r.guide1 = v.nodeId.guid.data1;
-            r.guide2 = v.nodeId.guid.data2;
-            r.guide3 = v.nodeId.guid.data3;
-            std::memcpy(r.guide4, v.nodeId.guid.data4.data(), 8);
-            break;
-        case NodeId::Type::String:
-            // An identifier the code page cannot hold exactly would name another node.
-            if (!utf8ToWindows1252(v.nodeId.text, id) || id.find('\0') != std::string::npos) {
-                ++skipped;
-                continue;
-            }
-            break;
-        case NodeId::Type::ByteString:
-            // Passed on as text, so it cannot hold a zero byte.
-            if (v.nodeId.text.find('\0') != std::string::npos) {
-                ++skipped;
-                continue;
-            }
-            id = v.nodeId.text;
-            break;
-        }
-        std::string name;
-        utf8ToWindows1252(v.displayName, name);
-        name = name.substr(0, name.find('\0'));
-        char *empty = keep(s, std::string());
-        r.stringname = empty;
-        r.byteString = empty;
-        if (v.nodeId.type == NodeId::Type::String) {
-            r.stringLength = static_cast<uint32_t>(id.size());
-            r.stringname = keep(s, std::move(id));
-        } else if (v.nodeId.type == NodeId::Type::ByteString) {
-            r.byteStringLength = static_cast<uint32_t>(id.size());
-            r.byteString = keep(s, std::move(id));
-        }
-        r.displayNameLength = static_cast<uint32_t>(name.size());
-        r.displayName = keep(s, std::move(name));
-        r.dataType = v.dataType;
-        r.accessLevel = v.accessLevel;
-        s.records.push_back(r);
-    }
+    const int skipped = s.records.assign(result.variables);
     if (skipped)
         s.lastError = std::to_string(skipped)
                       + " variable(s) left out: their identifiers cannot be written in the 8-bit code page";
-    return static_cast<int32_t>(std::min<size_t>(s.records.size(), INT32_MAX));
+    return s.records.size();
 }
 
 extern "C" int32_t opcua_return_variable(opcua_structure *out, int32_t index)
 {
     ApiState &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (!out || index < 0 || static_cast<size_t>(index) >= s.records.size())
+    if (!out || index < 0 || index >= s.records.size())
         return -1;
-    *out = s.records[static_cast<size_t>(index)];
+    *out = s.records.at(index);
     return 0;
 }

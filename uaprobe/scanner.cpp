@@ -14,6 +14,11 @@ std::string resolveHomeFolder(const std::string &fallback)
     return fallback;
 }
 
+std::string trustStoreFolder(const ConnectSettings &settings)
+{
+    return settings.pkiFolder.empty() ? resolveHomeFolder(settings.homeFolder) + "/PKI" : settings.pkiFolder;
+}
+
 ScanResult Scanner::scan(const ScanSettings &settings, const ProgressCallback &progress,
                          const std::atomic<bool> *cancel) const
 {
@@ -28,18 +33,28 @@ ScanResult Scanner::scan(const ScanSettings &settings, const ProgressCallback &p
     client.setCancelFlag(cancel);
     client.setOverallDeadline(overall);
     result.status = client.connect(s.connection);
+    result.certificate = client.certificateCheck();
+    result.certificateRefused = client.certificateRefused();
+    result.certificateKept = client.certificateKept();
+    const auto timedOut = [&] {
+        if (result.status == Status::BadTimeout && Clock::now() >= overall) {
+            const std::string seconds = std::to_string(s.scanTimeoutMs / 1000);
+            result.errorText = "The scan did not finish within " + seconds + " s";
+            result.failure = {Problem::ScanTimedOut, {seconds}};
+        }
+    };
     if (isBad(result.status)) {
         result.errorText = client.lastError();
-        if (result.status == Status::BadTimeout && Clock::now() >= overall)
-            result.errorText = "The scan did not finish within " + std::to_string(s.scanTimeoutMs / 1000) + " s";
+        result.failure = client.failure();
+        timedOut();
         return result;
     }
     Browser browser(client, s, progress, cancel);
     result.status = browser.run(result.variables);
     if (isBad(result.status)) {
         result.errorText = browser.error().empty() ? client.lastError() : browser.error();
-        if (result.status == Status::BadTimeout && Clock::now() >= overall)
-            result.errorText = "The scan did not finish within " + std::to_string(s.scanTimeoutMs / 1000) + " s";
+        result.failure = browser.error().empty() ? client.failure() : browser.failure();
+        timedOut();
         result.variables.clear(); // half a list would look like a complete one
     }
     client.disconnect();

@@ -25,5 +25,7 @@ private:
 
 // The folder the client certificate is kept under: CFG4416_HOME when it is set, else fallback.
 std::string resolveHomeFolder(const std::string &fallback);
+// The trust store a scan with these settings uses: pkiFolder, else <home>/PKI with the home resolved.
+std::string trustStoreFolder(const ConnectSettings &settings);
 
 } // namespace uaprobe

@@ -2,6 +2,8 @@
 
 #include <openssl/crypto.h>
 
+#include "printable.h"
+
 namespace uaprobe {
 
 namespace {
@@ -24,12 +26,21 @@ const uint8_t *u8(const std::string &s)
     return reinterpret_cast<const uint8_t *>(s.data());
 }
 
-// Next sequence number after n, wrapping as the protocol allows.
-uint32_t followingSequence(uint32_t n)
-{
-    return n >= 4294966271u ? 1 : n + 1;
-}
 } // namespace
+
+uint32_t nextSequenceNumber(uint32_t n)
+{
+    // Counting on to the top keeps every server content: one that wraps by rule and one that only
+    // lets the 32 bits overflow both take 0 after 4294967295.
+    return n == UINT32_MAX ? 0 : n + 1;
+}
+
+bool followsSequenceNumber(uint32_t previous, uint32_t next)
+{
+    if (previous != UINT32_MAX && next == previous + 1)
+        return true;
+    return previous > kSequenceWrapAfter && next < 1024;
+}
 
 SecureChannel::SecureChannel(UaTcpConnection &tcp)
     : m_tcp(tcp)
@@ -74,6 +85,26 @@ StatusCode SecureChannel::open(const Config &config, Deadline deadline, std::str
     return openOrRenew(0, deadline, error);
 }
 
+void SecureChannel::adoptToken(const Config &config, uint32_t channelId, uint32_t tokenId,
+                               const ByteString &clientNonce, const ByteString &serverNonce)
+{
+    m_config = config;
+    m_serverKey = Crypto::publicKeyOfCertificate(Crypto::leafCertificate(m_config.serverCertificate));
+    m_previous.reset();
+    m_receiveSequence.reset();
+    m_sendSequence = 0;
+    m_current = Token();
+    m_current.tokenId = tokenId;
+    if (securityActive())
+        deriveKeys(m_current, clientNonce, serverNonce);
+    m_clientNonce = clientNonce;
+    m_serverNonce = serverNonce;
+    m_channelId = channelId;
+    m_lifetime = m_config.requestedLifetime;
+    m_tokenStart = Clock::now();
+    m_open = true;
+}
+
 StatusCode SecureChannel::renew(Deadline deadline, std::string &error)
 {
     if (!m_open) {
@@ -110,6 +141,11 @@ StatusCode SecureChannel::openOrRenew(uint32_t requestType, Deadline deadline, s
 {
     const SecurityPolicy &p = *m_config.policy;
     m_clientNonce = securityActive() ? Crypto::randomBytes(p.nonceLength) : ByteString();
+    if (m_clientNonce.size() != (securityActive() ? p.nonceLength : 0)) {
+        // Keys from a missing or short nonce would be guessable: nothing goes out.
+        error = "The random-number source failed: " + Crypto::lastError();
+        return Status::BadInternalError;
+    }
     BinaryWriter body;
     encodeOpenSecureChannelRequest(body, nextHeader(deadline), requestType, m_config.mode, m_clientNonce,
                                    m_config.requestedLifetime);
@@ -191,7 +227,7 @@ StatusCode SecureChannel::encodeAsymmetric(const std::string &body, uint32_t req
         w.writeNullString();
     }
     const size_t securityHeaderEnd = w.size();
-    m_sendSequence = followingSequence(m_sendSequence);
+    m_sendSequence = nextSequenceNumber(m_sendSequence);
     BinaryWriter plain;
     plain.writeUInt32(m_sendSequence);
     plain.writeUInt32(requestId);
@@ -274,7 +310,7 @@ StatusCode SecureChannel::encodeSymmetric(uint32_t messageType, const std::strin
         w.writeUInt32(0);
         w.writeUInt32(m_channelId);
         w.writeUInt32(m_current.tokenId);
-        m_sendSequence = followingSequence(m_sendSequence);
+        m_sendSequence = nextSequenceNumber(m_sendSequence);
         w.writeUInt32(m_sendSequence);
         w.writeUInt32(requestId);
         w.writeBytes(body.data() + std::min(body.size(), at), n);
@@ -318,7 +354,7 @@ StatusCode SecureChannel::decodeAsymmetric(const TcpChunk &chunk, std::string &p
         return Status::BadDecodingError;
     }
     if (policyUri != p.uri) {
-        error = "The server answered with another security policy (" + policyUri + ")";
+        error = "The server answered with another security policy (" + printable(policyUri) + ")";
         return Status::BadSecurityPolicyRejected;
     }
     const size_t headerEnd = r.position();
@@ -487,7 +523,7 @@ StatusCode SecureChannel::receiveResponse(uint32_t requestId, std::string &body,
         std::string part;
         if (StatusCode s = decodeChunk(chunk, sequence, id, part, error))
             return s;
-        if (m_receiveSequence && sequence != followingSequence(*m_receiveSequence)) {
+        if (m_receiveSequence && !followsSequenceNumber(*m_receiveSequence, sequence)) {
             error = "The server's messages arrived out of sequence";
             return Status::BadSequenceNumberInvalid;
         }
@@ -498,7 +534,9 @@ StatusCode SecureChannel::receiveResponse(uint32_t requestId, std::string &body,
             UaTcpConnection::decodeError(part, code, reason);
             if (id != requestId)
                 continue; // an older, abandoned request
-            error = "The server aborted the response: " + statusName(code) + (reason.empty() ? "" : " (" + reason + ")");
+            m_abortReason = printable(reason);
+            error = "The server aborted the response: " + statusName(code)
+                    + (reason.empty() ? "" : " (" + *m_abortReason + ")");
             return isBad(code) ? code : Status::BadCommunicationError;
         }
         if (id != requestId) {

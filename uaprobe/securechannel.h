@@ -11,6 +11,12 @@
 
 namespace uaprobe {
 
+// Sequence numbers as the binary protocol has them for RSA policies: they count up by one and may wrap
+// only once past kSequenceWrapAfter, to a number below 1024.
+constexpr uint32_t kSequenceWrapAfter = 4294966271u; // UInt32 max - 1024
+uint32_t nextSequenceNumber(uint32_t n);
+bool followsSequenceNumber(uint32_t previous, uint32_t next);
+
 struct SymmetricKeys
 {
     ByteString signingKey;
@@ -46,11 +52,19 @@ public:
     void close(Deadline deadline);
 
     bool isOpen() const { return m_open; }
+    // The reason of the last response the server aborted (printable), when one did.
+    const std::optional<std::string> &abortReason() const { return m_abortReason; }
     uint32_t channelId() const { return m_channelId; }
     uint32_t tokenId() const { return m_current.tokenId; }
     // The token's lifetime as the server revised it, in milliseconds.
     uint32_t lifetime() const { return m_lifetime; }
     const ByteString &serverNonce() const { return m_serverNonce; }
+
+    // A channel whose token was agreed elsewhere, with its keys derived from the two nonces as an open
+    // derives them. For the tests and the fuzz target, which cannot forge a server's asymmetric signature
+    // but must reach what is checked after it.
+    void adoptToken(const Config &config, uint32_t channelId, uint32_t tokenId, const ByteString &clientNonce,
+                    const ByteString &serverNonce);
 
     // Splits and secures one message into chunks (exposed for tests).
     StatusCode encodeSymmetric(uint32_t messageType, const std::string &body, uint32_t requestId,
@@ -91,6 +105,7 @@ private:
     uint32_t m_nextHandle = 0;
     Clock::time_point m_tokenStart;
     uint32_t m_lifetime = 0;
+    std::optional<std::string> m_abortReason;
 };
 
 } // namespace uaprobe

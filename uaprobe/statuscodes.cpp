@@ -91,6 +91,7 @@ constexpr NamedCode kNames[] = {
     {0x80B90000u, "BadResponseTooLarge"},
     {0x80E50000u, "BadTooManyArguments"},
     {0x810D0000u, "BadCertificateChainIncomplete"},
+    {0x81140000u, "BadCertificatePolicyCheckFailed"},
 };
 } // namespace
 

@@ -1,10 +1,13 @@
 #include "tcptransport.h"
 
+#include "printable.h"
+
 #include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -74,6 +77,7 @@ StatusCode TcpTransport::waitFor(short events, Deadline deadline)
 StatusCode TcpTransport::connect(const std::string &host, uint16_t port, Deadline deadline, std::string &error)
 {
     close();
+    m_connectFailure = ConnectFailure::None;
     const std::string service = std::to_string(port);
     auto lookup = std::make_shared<Lookup>();
     std::thread([lookup, host, service] {
@@ -93,38 +97,65 @@ StatusCode TcpTransport::connect(const std::string &host, uint16_t port, Deadlin
         while (!lookup->finished) {
             if (cancelled()) {
                 error = "Connection cancelled";
+                m_connectFailure = ConnectFailure::Cancelled;
                 return Status::BadRequestCancelledByClient;
             }
             if (Clock::now() >= deadline) {
-                error = "Resolving host name \"" + host + "\" timed out";
+                error = "Resolving host name \"" + printable(host) + "\" timed out";
+                m_connectFailure = ConnectFailure::HostNotFound;
                 return Status::BadTimeout;
             }
             lookup->done.wait_for(lock, std::chrono::milliseconds(kSliceMs));
         }
     }
     if (lookup->result != 0) {
-        error = "Cannot resolve host name \"" + host + "\": " + ::gai_strerror(lookup->result);
+        error = "Cannot resolve host name \"" + printable(host) + "\": " + ::gai_strerror(lookup->result);
+        m_connectFailure = ConnectFailure::HostNotFound;
         return Status::BadTcpEndpointUrlInvalid;
     }
-    addrinfo *list = lookup->list;
+    std::vector<ResolvedAddress> addresses;
+    for (addrinfo *ai = lookup->list; ai; ai = ai->ai_next) {
+        ResolvedAddress a;
+        if (ai->ai_addrlen > sizeof a.address)
+            continue;
+        std::memcpy(&a.address, ai->ai_addr, ai->ai_addrlen);
+        a.length = ai->ai_addrlen;
+        a.family = ai->ai_family;
+        a.socketType = ai->ai_socktype;
+        a.protocol = ai->ai_protocol;
+        addresses.push_back(a);
+    }
+    return connectToAny(addresses, printable(host) + ":" + service, deadline, error);
+}
+
+StatusCode TcpTransport::connectToAny(const std::vector<ResolvedAddress> &addresses, const std::string &name,
+                                      Deadline deadline, std::string &error)
+{
+    close();
     StatusCode result = Status::BadCommunicationError;
-    error = "Cannot connect to " + host + ":" + service;
-    for (addrinfo *ai = list; ai; ai = ai->ai_next) {
-        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+    m_connectFailure = ConnectFailure::Failed;
+    error = "Cannot connect to " + name;
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        const ResolvedAddress &a = addresses[i];
+        // Each address left gets an equal share of the time left, so one that never answers (an IPv6
+        // address without a route, say) leaves time for the others; the last one gets all that is left.
+        const Deadline now = Clock::now();
+        const Deadline share = deadline <= now ? deadline : now + (deadline - now) / static_cast<long>(addresses.size() - i);
+        const int fd = ::socket(a.family, a.socketType | SOCK_CLOEXEC, a.protocol);
         if (fd < 0)
             continue;
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         m_fd = fd;
-        int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+        int rc = ::connect(fd, reinterpret_cast<const sockaddr *>(&a.address), a.length);
         if (rc != 0 && errno == EINPROGRESS) {
-            const StatusCode w = waitFor(POLLOUT, deadline);
+            const StatusCode w = waitFor(POLLOUT, share);
             if (w) {
                 close();
                 result = w;
-                error = w == Status::BadTimeout ? "Connection to " + host + ":" + service + " timed out"
-                                                : "Connection cancelled";
+                error = w == Status::BadTimeout ? "Connection to " + name + " timed out" : "Connection cancelled";
+                m_connectFailure = w == Status::BadTimeout ? ConnectFailure::TimedOut : ConnectFailure::Cancelled;
                 if (w == Status::BadRequestCancelledByClient)
                     break;
                 continue;
@@ -137,9 +168,11 @@ StatusCode TcpTransport::connect(const std::string &host, uint16_t port, Deadlin
         }
         if (rc == 0) {
             error.clear();
+            m_connectFailure = ConnectFailure::None;
             return Status::Good;
         }
-        error = "Cannot connect to " + host + ":" + service + ": " + std::strerror(errno);
+        error = "Cannot connect to " + name + ": " + std::strerror(errno);
+        m_connectFailure = errno == ECONNREFUSED ? ConnectFailure::Refused : ConnectFailure::Failed;
         result = Status::BadCommunicationError;
         close();
     }

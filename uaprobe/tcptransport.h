@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <sys/socket.h>
+#include <vector>
 
 #include "transport.h"
 
@@ -19,6 +21,22 @@ public:
     // Tries every address the host name resolves to until one connects.
     StatusCode connect(const std::string &host, uint16_t port, Deadline deadline, std::string &error);
 
+    struct ResolvedAddress
+    {
+        sockaddr_storage address{};
+        socklen_t length = 0;
+        int family = 0;
+        int socketType = 0;
+        int protocol = 0;
+    };
+    // Tries the addresses in order, each with its share of the time left; name is for messages.
+    StatusCode connectToAny(const std::vector<ResolvedAddress> &addresses, const std::string &name, Deadline deadline,
+                            std::string &error);
+
+    // What stopped the last connect.
+    enum class ConnectFailure { None, HostNotFound, Refused, Failed, TimedOut, Cancelled };
+    ConnectFailure connectFailure() const { return m_connectFailure; }
+
     StatusCode send(const uint8_t *data, size_t size, Deadline deadline) override;
     StatusCode receive(uint8_t *data, size_t size, Deadline deadline) override;
     void close() override;
@@ -28,6 +46,7 @@ private:
     StatusCode waitFor(short events, Deadline deadline);
 
     int m_fd = -1;
+    ConnectFailure m_connectFailure = ConnectFailure::None;
 };
 
 } // namespace uaprobe

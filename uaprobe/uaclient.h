@@ -6,9 +6,12 @@
 #include <string>
 
 #include "applicationcertificate.h"
+#include "failure.h"
 #include "securechannel.h"
+#include "tcptransport.h"
 #include "services.h"
 #include "transport.h"
+#include "truststore.h"
 
 namespace uaprobe {
 
@@ -24,11 +27,18 @@ struct ConnectSettings
     std::string privateKeyPem;
     MessageSecurityMode securityMode = MessageSecurityMode::None;
     SecurityPolicyId securityPolicy = SecurityPolicyId::None;
-    std::string homeFolder; // where the client's own certificate is kept
+    std::string homeFolder; // the trust store (own certificate included) is <homeFolder>/PKI
+    std::string pkiFolder;  // another trust store; empty for <homeFolder>/PKI
+    // A server certificate (DER) the user trusts for this connection only.
+    ByteString trustOnce;
+    // Trust a server certificate nobody has trusted yet, and keep it in the store.
+    bool trustUntrusted = false;
     int connectTimeoutMs = 10000;
     int requestTimeoutMs = 15000;
     uint32_t channelLifetimeMs = 600000;
     double sessionTimeoutMs = 120000;
+
+    std::string pki() const { return pkiFolder.empty() ? homeFolder + "/PKI" : pkiFolder; }
 };
 
 struct ParsedAddress
@@ -71,18 +81,38 @@ public:
     StatusCode renewSecureChannel();
 
     const std::string &lastError() const { return m_error; }
+    // The last failure as a code and its arguments.
+    const Failure &failure() const { return m_failure; }
     const EndpointDescription &endpoint() const { return m_endpoint; }
     uint32_t secureChannelTokenId() const { return m_channel ? m_channel->tokenId() : 0; }
     uint32_t secureChannelLifetimeMs() const { return m_channel ? m_channel->lifetime() : 0; }
     bool isConnected() const { return m_sessionActive; }
+    // The check of the server's certificate, when the connection needed one (a secured endpoint or a
+    // password to encrypt); certificateRefused() when the connection ended there.
+    const std::optional<CertificateCheck> &certificateCheck() const { return m_certificateCheck; }
+    bool certificateRefused() const { return m_certificateRefused; }
+    // The certificate was trusted and kept on this connection (ConnectSettings::trustUntrusted).
+    bool certificateKept() const { return m_certificateKept; }
+    // Bytes of every response body since connect, for the caps of a scan.
+    uint64_t bytesReceived() const { return m_bytesReceived; }
 
 private:
+    // Records a failure: the English text for logs, and the code and arguments for the user; without a
+    // code, one follows from the status.
     StatusCode fail(StatusCode status, const std::string &text);
+    StatusCode fail(StatusCode status, Problem problem, const std::string &text, std::vector<std::string> arguments = {});
+    // A failure of the connection below the services: the server's ERR or abort reason when it gave one.
+    StatusCode failOnConnection(StatusCode status, const std::string &text);
     StatusCode openChannel(const SecureChannel::Config &config);
     void closeChannel();
     StatusCode getEndpoints(std::vector<EndpointDescription> &endpoints);
     StatusCode createAndActivateSession();
     StatusCode buildIdentityToken(const ByteString &serverNonce, ActivateSessionRequest &request);
+    // The endpoint's token policy for the chosen authorization, and the security policy it encrypts with.
+    const UserTokenPolicy *tokenPolicy() const;
+    const SecurityPolicy *tokenSecurity(const UserTokenPolicy &token) const;
+    // Checks the endpoint's certificate against the trust store before anything secret goes out.
+    StatusCode checkServerCertificate(const SecurityPolicy &policy);
     // Sends a request built by encode and returns the response body after its type id, which must be expected.
     StatusCode call(const std::function<StatusCode(BinaryWriter &, const RequestHeader &)> &encode,
                     uint32_t expected, std::string &body);
@@ -107,7 +137,13 @@ private:
     ByteString m_sessionServerNonce;
     bool m_sessionActive = false;
     uint32_t m_requestHandle = 0;
+    uint64_t m_bytesReceived = 0;
+    std::optional<CertificateCheck> m_certificateCheck;
+    bool m_certificateRefused = false;
+    bool m_certificateKept = false;
     std::string m_error;
+    Failure m_failure;
+    TcpTransport::ConnectFailure m_connectFailure = TcpTransport::ConnectFailure::None;
 };
 
 } // namespace uaprobe

@@ -71,5 +71,7 @@ namespace uaprobe {
 std::string lastErrorText();
 // Where the client certificate lives when CFG4416_HOME is not set (the program's home folder).
 void setDefaultHomeFolder(const std::string &folder);
+// Ends the opcua_client_begin in progress (from another thread) within about 50 ms; it returns -1.
+void cancelScan();
 } // namespace uaprobe
 #endif

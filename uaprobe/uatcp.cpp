@@ -2,6 +2,7 @@
 
 #include "binaryreader.h"
 #include "binarywriter.h"
+#include "printable.h"
 
 namespace uaprobe {
 
@@ -116,7 +117,8 @@ StatusCode UaTcpConnection::receiveChunk(TcpChunk &chunk, Deadline deadline, std
         decodeError(chunk.bytes.substr(kTcpHeaderSize), code, reason);
         if (!isBad(code))
             code = Status::BadCommunicationError;
-        error = "The server closed the connection: " + statusName(code) + (reason.empty() ? "" : " (" + reason + ")");
+        m_errorReason = printable(reason);
+        error = "The server closed the connection: " + statusName(code) + (reason.empty() ? "" : " (" + *m_errorReason + ")");
         return code;
     }
     return Status::Good;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "transport.h"
@@ -53,6 +54,9 @@ public:
     // Reads one chunk; an ERR message becomes a bad status with the server's reason in error.
     StatusCode receiveChunk(TcpChunk &chunk, Deadline deadline, std::string &error);
 
+    // The reason of the server's last ERR message (printable), when one came.
+    const std::optional<std::string> &errorReason() const { return m_errorReason; }
+
     const TcpLimits &local() const { return m_local; }
     const TcpLimits &remote() const { return m_remote; }
     Transport &transport() { return m_transport; }
@@ -66,6 +70,7 @@ private:
     Transport &m_transport;
     TcpLimits m_local;
     TcpLimits m_remote;
+    std::optional<std::string> m_errorReason;
 };
 
 } // namespace uaprobe

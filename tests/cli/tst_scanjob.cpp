@@ -1,5 +1,6 @@
 // `cfg4416 scan` as an engineer runs it: the real executable against a node-opcua server on
 // 127.0.0.1, its JSON and table listings, the security and user options, and its failures.
+#include "hostileserver.h"
 #include "nodeserver.h"
 
 #include <QDir>
@@ -10,8 +11,11 @@
 #include "processrun.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "testcertificates.h"
 
 namespace {
 
@@ -54,6 +58,10 @@ private slots:
     void certificateUser();
     void failures_data();
     void failures();
+    void serverTextsArePrintedEscaped();
+    void trustDecisions();
+    void pkiJobFailures_data();
+    void pkiJobFailures();
 
 private:
     Run run(QStringList arguments);
@@ -85,7 +93,13 @@ void tst_ScanJob::initTestCase()
     m_anonymous = doc.array();
     QVERIFY(m_anonymous.size() > 50);
     // The one variable that cannot be listed is named on standard error.
-    QVERIFY2(r.err.contains(QStringLiteral("1 variable(s) not listed")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("Variables not listed, because their identifiers use characters the "
+                                           "device cannot store: 1")),
+             qPrintable(r.err));
+    // The secured scans below talk to a server whose certificate is trusted.
+    const Run trusting = run({m_server.url(), QStringLiteral("--mode"), QStringLiteral("sign"), QStringLiteral("--policy"),
+                              QStringLiteral("Basic256Sha256"), QStringLiteral("--trust-server")});
+    QVERIFY2(trusting.exitCode == 0, qPrintable(trusting.err));
 }
 
 void tst_ScanJob::jsonMembers_data()
@@ -291,7 +305,14 @@ void tst_ScanJob::failures_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("firstLine"); // how standard error begins
     const QString dead = QStringLiteral("opc.tcp://127.0.0.1:%1").arg(NodeServer::freePort());
-    QTest::newRow("unreachable-port") << QStringList{dead} << dead + QStringLiteral(": Cannot connect");
+    QTest::newRow("unreachable-port") << QStringList{dead}
+                                      << dead + QStringLiteral(": The server at 127.0.0.1:%1 refused the connection. "
+                                                               "(BadCommunicationError)")
+                                                    .arg(dead.section(u':', -1));
+    QTest::newRow("not-opc-tcp-said-plainly")
+        << QStringList{"http://127.0.0.1:80"}
+        << "http://127.0.0.1:80: The server address http://127.0.0.1:80 is not valid: it must have the form "
+           "opc.tcp://host:port. (BadTcpEndpointUrlInvalid)";
     QTest::newRow("not-opc-tcp") << QStringList{"http://127.0.0.1:80"} << "http://127.0.0.1:80: ";
     QTest::newRow("no-url") << QStringList{"--json"} << "usage: cfg4416 scan URL";
     QTest::newRow("two-urls") << QStringList{"opc.tcp://a:1", "opc.tcp://b:2"} << "usage: cfg4416 scan URL";
@@ -321,6 +342,119 @@ void tst_ScanJob::failures()
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.startsWith(firstLine), qPrintable(r.err));
+}
+
+void tst_ScanJob::serverTextsArePrintedEscaped()
+{
+    // A display name that would clear the screen and ring the bell, and an error reason that would
+    // forge a second line, reach the terminal as visible escapes.
+    HostileServer::Behaviour names;
+    names.displayName = "Tank\x1b[2J\x07Level";
+    HostileServer named(names);
+    Run r = run({QString::fromStdString(named.url())});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(!r.out.contains(QChar(0x1B)) && !r.out.contains(QChar(0x07)));
+    QVERIFY2(r.out.contains(QStringLiteral("Tank\\x1B[2J\\x07Level")), qPrintable(r.out));
+
+    HostileServer::Behaviour refusing;
+    refusing.helloErrorReason = std::string("bad\r\nERROR: forged\0", 20) + std::string(60000, 'x');
+    HostileServer refuser(refusing);
+    r = run({QString::fromStdString(refuser.url())});
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err.count(u'\n'), 1);
+    QVERIFY2(r.err.contains(QStringLiteral("bad\\x0D\\x0AERROR: forged\\x00")), qPrintable(r.err));
+    QVERIFY2(r.err.size() < 500, qPrintable(r.err));
+}
+
+void tst_ScanJob::trustDecisions()
+{
+    QTemporaryDir pki;
+    const QStringList secured{m_server.url(), QStringLiteral("--mode"), QStringLiteral("sign-and-encrypt"),
+                              QStringLiteral("--policy"), QStringLiteral("Basic256"), QStringLiteral("--pki"),
+                              pki.path()};
+    // Not trusted yet: one line with what to decide on, and nothing listed.
+    Run r = run(secured);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err.count(u'\n'), 1);
+    QVERIFY2(r.err.contains(QStringLiteral("is not trusted")), qPrintable(r.err));
+    const QRegularExpressionMatch thumbprint = QRegularExpression(QStringLiteral("SHA-1 ([0-9A-F]{40})")).match(r.err);
+    QVERIFY2(thumbprint.hasMatch(), qPrintable(r.err));
+    const QString sha1 = thumbprint.captured(1);
+    QVERIFY2(r.err.contains(QStringLiteral("CN=")), qPrintable(r.err));
+    QVERIFY(!QDir(pki.filePath(QStringLiteral("trusted/certs"))).exists());
+
+    // --trust-server trusts it and keeps it, named by its thumbprint.
+    r = run(secured + QStringList{QStringLiteral("--trust-server")});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("now trusted")) && r.err.contains(sha1), qPrintable(r.err));
+    QCOMPARE(QDir(pki.filePath(QStringLiteral("trusted/certs"))).entryList(QDir::Files),
+             QStringList{sha1 + QStringLiteral(".der")});
+    r = run(secured);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+
+    // The store as the pki job shows and changes it.
+    const auto pkiJob = [&](QStringList arguments) {
+        arguments.prepend(QStringLiteral("pki"));
+        arguments << QStringLiteral("--pki") << pki.path();
+        arguments.prepend(m_home.path());
+        arguments.prepend(QStringLiteral("--home"));
+        return runProcess(cfg4416Executable(), arguments);
+    };
+    r = pkiJob({QStringLiteral("list")});
+    QCOMPARE(r.exitCode, 0);
+    QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("Place")) && lines[0].contains(QStringLiteral("SHA-1 Thumbprint")),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("trusted")) && lines[1].contains(sha1), qPrintable(lines[1]));
+
+    r = pkiJob({QStringLiteral("reject"), sha1.toLower()});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    r = pkiJob({QStringLiteral("list")});
+    lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() == 2 && lines[1].startsWith(QStringLiteral("rejected")), qPrintable(r.out));
+    r = run(secured);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("rejected before")), qPrintable(r.err));
+
+    // A certificate from a file, PEM or DER.
+    const TestCertificate other = makeTestCertificate({});
+    const QString file = pki.filePath(QStringLiteral("other.pem"));
+    QVERIFY(writeTestFile(file.toStdString(), other.certificatePem));
+    r = pkiJob({QStringLiteral("trust"), file});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.out.startsWith(QStringLiteral("trusted: CN=uaprobe test server")), qPrintable(r.out));
+    r = pkiJob({QStringLiteral("list")});
+    QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), 3);
+}
+
+void tst_ScanJob::pkiJobFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("errorStart");
+    QTest::newRow("no-command") << QStringList{"pki"} << "usage: cfg4416 pki";
+    QTest::newRow("unknown-command") << QStringList{"pki", "delete", "x"} << "usage: cfg4416 pki";
+    QTest::newRow("trust-without-file") << QStringList{"pki", "trust"} << "usage: cfg4416 pki";
+    QTest::newRow("trust-missing-file") << QStringList{"pki", "trust", "/nonexistent/x.der"}
+                                        << "/nonexistent/x.der: no such file";
+    QTest::newRow("trust-not-a-certificate") << QStringList{"pki", "trust", "/etc/hostname"}
+                                             << "/etc/hostname: not a certificate";
+    QTest::newRow("reject-not-a-thumbprint") << QStringList{"pki", "reject", "12AB"} << "pki: \"12AB\" is not";
+    QTest::newRow("reject-unknown") << QStringList{"pki", "reject", QString(40, u'A')}
+                                    << "pki: no certificate with thumbprint";
+}
+
+void tst_ScanJob::pkiJobFailures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, errorStart);
+    QTemporaryDir pki;
+    arguments << QStringLiteral("--pki") << pki.path();
+    const Run r = runProcess(cfg4416Executable(), arguments);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith(errorStart), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(tst_ScanJob)

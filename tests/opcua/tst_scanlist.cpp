@@ -3,7 +3,7 @@
 #include "conversions.h"
 #include "scanconnection.h"
 #include "scanlist.h"
-#include "scanrecordlist.h"
+#include "browserecords.h"
 #include "scanworker.h"
 #include "topc_ua_server.h"
 
@@ -75,6 +75,7 @@ private slots:
     void dataTypes_data();
     void dataTypes();
     void variableFromRecord();
+    void serverTextsAreShownEscaped();
     void recordsOfAScan();
     void appendedRecordsKeepTheirTexts();
     void connectionRecord();
@@ -233,6 +234,29 @@ void tst_ScanList::variableFromRecord()
     QCOMPARE(scanRow(bare).displayName, QString());
 }
 
+void tst_ScanList::serverTextsAreShownEscaped()
+{
+    // What a server names its nodes reaches the grid, the table of `scan` and the editor as visible
+    // escapes; the identifier the device uses stays as the server has it.
+    QByteArray name("Tank\x1b[2J\x07Level\x81");
+    QByteArray id("Line\n1");
+    opcua_structure r = record(3);
+    r.displayName = name.data();
+    r.stringname = id.data();
+    const ScanRow row = scanRow(r);
+    QCOMPARE(row.displayName, QStringLiteral("Tank\\x1B[2J\\x07Level\\x81"));
+    QCOMPARE(row.nodeId, QStringLiteral("Line\\x0A1"));
+    const TOPC_UA_Variable v = scannedVariable(r);
+    QCOMPARE(v.DispalyName, row.displayName);
+    QCOMPARE(v.stringname, QStringLiteral("Line\n1"));
+
+    // A name of 60,000 characters is cut where it is shown.
+    QByteArray longName(60000, 'n');
+    r.displayName = longName.data();
+    QVERIFY(scanRow(r).displayName.size() < 1100);
+    QVERIFY(scanRow(r).displayName.endsWith(QStringLiteral("(60000 bytes)")));
+}
+
 void tst_ScanList::recordsOfAScan()
 {
     NodeId guid;
@@ -248,7 +272,7 @@ void tst_ScanList::recordsOfAScan()
         variable(byteStringId("opaque", 3), "Opaque \xce\x94", 0, 2),   // the name takes a "?"
         variable(guid, std::string("Cut\0off", 7), 13, 0),
     };
-    ScanRecordList list;
+    uaprobe::BrowseRecords list;
     QCOMPARE(list.assign(scanned), 2);
     QCOMPARE(list.size(), 4);
     QStringList ids, names;
@@ -278,7 +302,7 @@ void tst_ScanList::recordsOfAScan()
 
 void tst_ScanList::appendedRecordsKeepTheirTexts()
 {
-    ScanRecordList list;
+    uaprobe::BrowseRecords list;
     {
         QByteArray name("First");
         opcua_structure r = record(3);

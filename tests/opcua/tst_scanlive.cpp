@@ -14,7 +14,9 @@
 #include "tfopc_ua_scan_server.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -188,13 +190,23 @@ void tst_ScanLive::securedWithUser()
         QVERIFY(rowOf(d.gridModel(), QStringLiteral("Big.V299")) >= 0);
         clickButton(d, "Btn_Cancel");
     });
+    // The server's certificate is new: the scan stops at it, and goes on once it is trusted.
+    QString sha1;
+    m_modals->then([&](QDialog &dlg) {
+        sha1 = dlg.findChild<QLineEdit *>(QStringLiteral("E_Sha1"))->text();
+        saveShot(dlg, QStringLiteral("scan_certificate.png"));
+        clickButton(dlg, "Btn_Trust");
+    });
     QVERIFY(!m_dialog->Scan_Server(server));
+    QCOMPARE(m_modals->opened, (QStringList{"TFOPC_UA_Scan_Server", "ScanCertificateDialog"}));
+    QCOMPARE(sha1.size(), 40);
+    QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("PKI/trusted/certs/") + sha1 + QStringLiteral(".der"))));
 
     server.Password = QStringLiteral("guess");
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
         WAIT_FOR_SCAN_END(d, 60000);
-        QVERIFY2(d.errorText().contains(QStringLiteral("refused the user")), qPrintable(d.errorText()));
+        QCOMPARE(d.errorText(), QStringLiteral("The server refused the user. (BadUserAccessDenied)"));
         QCOMPARE(d.gridModel()->dataRowCount(), 1);
         saveShot(d, QStringLiteral("scan_error.png"));
         clickButton(d, "Btn_OK");
@@ -208,7 +220,8 @@ void tst_ScanLive::unreachablePort()
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
         WAIT_FOR_SCAN_END(d, 60000);
-        QVERIFY2(d.errorText().contains(QStringLiteral("refused")), qPrintable(d.errorText()));
+        QCOMPARE(d.errorText(), QStringLiteral("The server at 127.0.0.1:%1 refused the connection. (BadCommunicationError)")
+                                    .arg(server.ServerAddress.section(u':', -1)));
         QVERIFY(d.List_Var.isEmpty());
         QCOMPARE(d.gridModel()->rowTexts(0), QStringList(8, QString()));
         clickButton(d, "Btn_OK");
@@ -277,7 +290,7 @@ void tst_ScanLive::progressWhileBrowsing()
         // The variable whose identifier holds a Greek letter cannot be listed, and the window says so.
         QCOMPARE(d.progressText(),
                  QStringLiteral(
-                     "1 variable(s) not listed: their identifiers cannot be written in the 8-bit code page"));
+                     "Variables not listed, because their identifiers use characters the device cannot store: 1"));
         QVERIFY(d.gridModel()->dataRowCount() > 300);
         clickButton(d, "Btn_Cancel");
     });

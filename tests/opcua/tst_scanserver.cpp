@@ -2,15 +2,20 @@
 // ticks, Select All / Clear All, the append questions, the list limit, failures, progress, and
 // closing the window while a browse is still running.
 #include "gridview.h"
+#include "scancertificatedialog.h"
 #include "scangridmodel.h"
 #include "scantesthelpers.h"
 #include "scriptedservices.h"
 #include "texttable.h"
+#include "testcertificates.h"
 #include "tfopc_ua_scan_server.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <thread>
@@ -91,12 +96,16 @@ private slots:
     void appendQuestions();
     void listLimit();
     void unsupportedTypeNeverAdded();
+    void failedScanShowsItsError_data();
     void failedScanShowsItsError();
     void emptyAddressShowsTheLastList();
     void closingBeforeTheScanStarts();
     void progressThenClosingAbandonsTheScan();
+    void certificateDecision_data();
+    void certificateDecision();
 
 private:
+    QTemporaryDir m_home;
     ScriptedModals *m_modals = nullptr;
     ScriptedMessages *m_messages = nullptr;
     TFOPC_UA_Scan_Server *m_dialog = nullptr;
@@ -105,6 +114,8 @@ private:
 void tst_ScanServer::initTestCase()
 {
     Text_Table().Load_English_Texts();
+    // The trust store the dialog writes to.
+    qputenv("CFG4416_HOME", m_home.path().toUtf8());
 }
 
 void tst_ScanServer::init()
@@ -351,8 +362,8 @@ void tst_ScanServer::listLimit()
     QCOMPARE(m_messages->shown.size(), 2);
     QVERIFY(m_messages->shown[1].icon == MessageIcon::Information);
     QCOMPARE(m_messages->shown[1].text, QStringLiteral("A list holds at most 1024 variables.\n"
-                                                       "486 ticked variable(s) were not added in Read.\n"
-                                                       "476 ticked variable(s) were not added in Write."));
+                                                       "Ticked variables not added to the Read list: 486\n"
+                                                       "Ticked variables not added to the Write list: 476"));
 }
 
 void tst_ScanServer::unsupportedTypeNeverAdded()
@@ -371,17 +382,53 @@ void tst_ScanServer::unsupportedTypeNeverAdded()
     QCOMPARE(names(server.Var_List_R), QStringList{"Speed"});
     QCOMPARE(names(server.Var_List_W), QStringList{"Speed"});
     QCOMPARE(m_messages->texts(),
-             QStringList{"1 ticked variable(s) were not added: their data type is none the device can exchange."});
+             QStringList{"Ticked variables not added, because the device cannot exchange their data type: 1"});
+}
+
+void tst_ScanServer::failedScanShowsItsError_data()
+{
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<uint>("status");
+    QTest::addColumn<bool>("italian");
+    QTest::addColumn<QString>("shown");
+    using uaprobe::Problem;
+    QTest::newRow("refused") << int(Problem::ConnectionRefused) << QStringList{"127.0.0.1:1"}
+                             << uaprobe::Status::BadCommunicationError << false
+                             << "The server at 127.0.0.1:1 refused the connection. (BadCommunicationError)";
+    QTest::newRow("refused-in-italian") << int(Problem::ConnectionRefused) << QStringList{"127.0.0.1:1"}
+                                        << uaprobe::Status::BadCommunicationError << true
+                                        << "Il server 127.0.0.1:1 ha rifiutato la connessione. (BadCommunicationError)";
+    QTest::newRow("time-out-without-status") << int(Problem::ScanTimedOut) << QStringList{"300"}
+                                             << uaprobe::Status::BadTimeout << false
+                                             << "The scan did not finish within 300 seconds.";
+    QTest::newRow("server-reason") << int(Problem::ServerClosedConnection) << QStringList{"no licence"}
+                                   << uaprobe::Status::BadTcpInternalError << false
+                                   << "The server closed the connection: no licence (BadTcpInternalError)";
+    QTest::newRow("authorization-by-its-dialog-name")
+        << int(Problem::AuthorizationNotAccepted) << QStringList{"1"} << uaprobe::Status::BadIdentityTokenRejected
+        << false << "The server does not accept the authorization \"Username and Password\". (BadIdentityTokenRejected)";
+    QTest::newRow("no-reason-known") << int(Problem::None) << QStringList() << 0x80AA0000u << false
+                                     << "The scan failed. (0x80AA0000)";
 }
 
 void tst_ScanServer::failedScanShowsItsError()
 {
-    const std::string reason = "Cannot connect to 127.0.0.1:1: Connection refused";
+    QFETCH(int, problem);
+    QFETCH(QStringList, arguments);
+    QFETCH(uint, status);
+    QFETCH(bool, italian);
+    QFETCH(QString, shown);
+    if (italian)
+        QVERIFY(Text_Table().Read_Language_File(QStringLiteral(CFG4416_LANGUAGE_DIR "/Italiano.lng")));
     m_dialog->setScanFunction(
         [&](const uaprobe::ScanSettings &, const uaprobe::ProgressCallback &, const std::atomic<bool> *) {
             ScanResult r;
-            r.status = uaprobe::Status::BadCommunicationError;
-            r.errorText = reason;
+            r.status = status;
+            r.errorText = "English detail for logs";
+            r.failure.problem = static_cast<uaprobe::Problem>(problem);
+            for (const QString &a : arguments)
+                r.failure.arguments.push_back(a.toStdString());
             return r;
         });
     TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://127.0.0.1:1"));
@@ -390,7 +437,7 @@ void tst_ScanServer::failedScanShowsItsError()
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
         WAIT_FOR_SCAN_END(d, 10000);
         QVERIFY(d.isVisible()); // the dialog stays open
-        QCOMPARE(d.errorText(), QString::fromStdString(reason));
+        QCOMPARE(d.errorText(), shown);
         QVERIFY(d.findChild<QLabel *>(QStringLiteral("L_Scan_Status"))->isVisible());
         QCOMPARE(d.gridModel()->dataRowCount(), 1);
         QCOMPARE(d.gridModel()->rowTexts(0), QStringList(8, QString()));
@@ -398,6 +445,7 @@ void tst_ScanServer::failedScanShowsItsError()
         clickButton(d, "Btn_OK");
     });
     QVERIFY(!m_dialog->Scan_Server(server));
+    Text_Table().Load_English_Texts();
     QCOMPARE(names(server.Var_List_R), QStringList({"r"}));
     QVERIFY(m_messages->shown.isEmpty());
 }
@@ -497,6 +545,98 @@ void tst_ScanServer::progressThenClosingAbandonsTheScan()
     QVERIFY(m_dialog->Scan_Server(server));
     QCOMPARE(names(server.Var_List_R), QStringList({"Fresh"}));
     QCOMPARE(calls.load(), 2);
+}
+
+void tst_ScanServer::certificateDecision_data()
+{
+    QTest::addColumn<bool>("expired");     // a certificate that fails more than trust
+    QTest::addColumn<QString>("button");   // what the user presses; empty: closes the window
+    QTest::addColumn<int>("scans");        // how many scans run in all
+    QTest::addColumn<bool>("trustedOnce"); // the second scan trusts the certificate for itself only
+    QTest::addColumn<QString>("storedIn"); // where the certificate was copied
+    QTest::addColumn<QString>("status");
+    QTest::newRow("trust") << false << "Btn_Trust" << 2 << false << "trusted/certs" << QString();
+    QTest::newRow("trust-once") << false << "Btn_Trust_Once" << 2 << true << QString() << QString();
+    QTest::newRow("reject") << false << "Btn_Reject" << 1 << false << "rejected/certs"
+                            << "The server's certificate was rejected: the scan has ended.";
+    QTest::newRow("closed") << false << QString() << 1 << false << QString()
+                            << "The server's certificate was not trusted: the scan has ended.";
+    // Trust is not offered for an expired certificate; pressing the disabled button does nothing.
+    QTest::newRow("expired-trust-refused") << true << "Btn_Trust" << 1 << false << QString()
+                                           << "The server's certificate was not trusted: the scan has ended.";
+    QTest::newRow("expired-reject") << true << "Btn_Reject" << 1 << false << "rejected/certs"
+                                    << "The server's certificate was rejected: the scan has ended.";
+}
+
+void tst_ScanServer::certificateDecision()
+{
+    QFETCH(bool, expired);
+    QFETCH(QString, button);
+    QFETCH(int, scans);
+    QFETCH(bool, trustedOnce);
+    QFETCH(QString, storedIn);
+    QFETCH(QString, status);
+    QDir(m_home.path() + QStringLiteral("/PKI")).removeRecursively();
+
+    const TestCertificate certificate = makeTestCertificate({});
+    uaprobe::CertificateCheck check;
+    uaprobe::describeCertificate(certificate.der, check.certificate);
+    check.findings = {uaprobe::CertificateFinding::Untrusted};
+    if (expired)
+        check.findings.push_back(uaprobe::CertificateFinding::TimeInvalid);
+    std::vector<uaprobe::ScanSettings> seen;
+    m_dialog->setScanFunction([&](const uaprobe::ScanSettings &s, const uaprobe::ProgressCallback &,
+                                  const std::atomic<bool> *) {
+        seen.push_back(s);
+        ScanResult r;
+        r.certificate = check;
+        if (seen.size() == 1) {
+            r.status = uaprobe::Status::BadCertificateUntrusted;
+            r.certificateRefused = true;
+        } else {
+            r.variables = {variable("Speed")};
+        }
+        return r;
+    });
+    TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
+    server.SecurityType = QStringLiteral("Sign");
+    server.SecurityPolicy = QStringLiteral("Basic 256 SHA 256");
+    QString findings;
+    bool trustEnabled = true;
+    m_modals->then([&](QDialog &dlg) {
+        TFOPC_UA_Scan_Server &d = scanDialog(dlg);
+        WAIT_FOR_SCAN_END(d, 10000);
+        QCOMPARE(d.errorText(), status);
+        QCOMPARE(d.gridModel()->dataRowCount(), 1);
+        QCOMPARE(d.List_Var.size(), scans == 2 ? 1 : 0);
+        clickButton(d, "Btn_Cancel");
+    });
+    m_modals->then([&](QDialog &dlg) {
+        auto &c = static_cast<ScanCertificateDialog &>(dlg);
+        QCOMPARE(c.findChild<QLineEdit *>(QStringLiteral("E_Sha1"))->text(),
+                 QString::fromStdString(check.certificate.sha1));
+        QCOMPARE(c.findChild<QLineEdit *>(QStringLiteral("E_Subject"))->text(),
+                 QStringLiteral("CN=uaprobe test server"));
+        QCOMPARE(c.findChild<QLineEdit *>(QStringLiteral("E_Application_Uri"))->text(),
+                 QStringLiteral("urn:cfg4416:test-server"));
+        findings = c.findingsText();
+        trustEnabled = c.findChild<QPushButton *>(QStringLiteral("Btn_Trust"))->isEnabled();
+        if (!button.isEmpty())
+            clickButton(c, button.toLatin1().constData());
+    });
+    QVERIFY(!m_dialog->Scan_Server(server));
+    QCOMPARE(m_modals->opened, (QStringList{"TFOPC_UA_Scan_Server", "ScanCertificateDialog"}));
+    QVERIFY2(findings.startsWith(QStringLiteral("The certificate is not trusted")), qPrintable(findings));
+    QCOMPARE(trustEnabled, !expired);
+    QCOMPARE(findings.contains(QStringLiteral("cannot be trusted until")), expired);
+    QCOMPARE(int(seen.size()), scans);
+    if (scans == 2)
+        QCOMPARE(seen[1].connection.trustOnce.empty(), !trustedOnce);
+    const QString thumbprintFile = QString::fromStdString(uaprobe::TrustStore::thumbprintFileName(certificate.der));
+    for (const QString folder : {QStringLiteral("trusted/certs"), QStringLiteral("rejected/certs")}) {
+        const QStringList files = QDir(m_home.path() + QStringLiteral("/PKI/") + folder).entryList(QDir::Files);
+        QCOMPARE(files, folder == storedIn ? QStringList{thumbprintFile} : QStringList());
+    }
 }
 
 QTEST_MAIN(tst_ScanServer)

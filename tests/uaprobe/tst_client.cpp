@@ -118,6 +118,9 @@ ScanSettings TestClient::settings(const QString &url, int mode, int policy) cons
     s.connection.securityMode = static_cast<MessageSecurityMode>(mode + 1);
     s.connection.securityPolicy = static_cast<SecurityPolicyId>(policy);
     s.connection.homeFolder = m_home.path().toStdString();
+    // These tests are about the protocol: the server's certificate is trusted on first sight (the trust
+    // decisions have tests of their own).
+    s.connection.trustUntrusted = true;
     return s;
 }
 
@@ -385,11 +388,11 @@ void TestClient::clientCertificateIsKeptAndReused()
     ScanSettings s = settings(m_server.url(), 1, 3);
     s.connection.homeFolder = home.path().toStdString();
     QVERIFY(Scanner().scan(s).ok());
-    const QString certPath = QString::fromStdString(ApplicationCertificate::certificatePath(s.connection.homeFolder));
+    const QString certPath = QString::fromStdString(ApplicationCertificate::certificatePath(s.connection.pki()));
     const std::string der = readFile(certPath);
     QVERIFY(!der.empty());
     QVERIFY(ApplicationCertificate::uriOfCertificate(der).rfind("urn:", 0) == 0);
-    QCOMPARE(QFile(QString::fromStdString(ApplicationCertificate::privateKeyPath(s.connection.homeFolder))).permissions()
+    QCOMPARE(QFile(QString::fromStdString(ApplicationCertificate::privateKeyPath(s.connection.pki()))).permissions()
                  & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
              QFileDevice::Permissions());
     QVERIFY(Scanner().scan(s).ok());
@@ -407,6 +410,10 @@ void TestClient::clientCertificateIsKeptAndReused()
 void TestClient::cFunctions()
 {
     QTemporaryDir home;
+    // The server's certificate is trusted in the store the C functions use.
+    ScanSettings trusting = settings(m_server.url(), 2, 3);
+    trusting.connection.homeFolder = home.path().toStdString();
+    QVERIFY(Scanner().scan(trusting).certificateKept);
     qputenv("CFG4416_HOME", home.path().toUtf8());
     const std::string address = m_server.url().toStdString();
     // Texts come in the 8-bit code page: "ä" is the single byte E4.

@@ -5,6 +5,7 @@
 #include "binaryreader.h"
 #include "binarywriter.h"
 #include "services.h"
+#include "windows1252.h"
 #include "uatcp.h"
 
 using namespace uaprobe;
@@ -46,6 +47,9 @@ private slots:
     void malformedInput_data();
     void malformedInput();
     void writerBound();
+    void windows1252_data();
+    void windows1252();
+    void windows1252EveryByteRoundTrips();
 };
 
 void TestEncoding::primitives()
@@ -500,6 +504,42 @@ void TestEncoding::writerBound()
     QVERIFY(w.size() <= 6);
     w.writeUInt8(1); // the failure sticks
     QCOMPARE(w.status(), Status::BadEncodingLimitsExceeded);
+}
+
+void TestEncoding::windows1252_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("exact");
+    QTest::newRow("ascii") << QByteArray("Tank 1") << QByteArray("Tank 1") << true;
+    QTest::newRow("latin-1") << QByteArray("Temp\xc3\xa9rature") << QByteArray("Temp\xe9rature") << true;
+    QTest::newRow("euro-and-oe") << QByteArray("\xe2\x82\xac\xc5\x92") << QByteArray("\x80\x8c") << true;
+    // The five bytes the code page leaves unassigned stand for the C1 controls of the same value.
+    QTest::newRow("unassigned-0x81") << QByteArray("\xc2\x81") << QByteArray("\x81") << true;
+    QTest::newRow("greek") << QByteArray("\xce\x94") << QByteArray("?") << false;
+    QTest::newRow("not-utf8") << QByteArray("a\xff") << QByteArray("a?") << false;
+}
+
+void TestEncoding::windows1252()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, exact);
+    std::string out;
+    QCOMPARE(utf8ToWindows1252(utf8.toStdString(), out), exact);
+    QCOMPARE(QByteArray::fromStdString(out), bytes);
+    if (exact)
+        QCOMPARE(QByteArray::fromStdString(windows1252ToUtf8(out)), utf8);
+}
+
+void TestEncoding::windows1252EveryByteRoundTrips()
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    std::string back;
+    QVERIFY(utf8ToWindows1252(windows1252ToUtf8(all), back));
+    QCOMPARE(back, all);
 }
 
 QTEST_GUILESS_MAIN(TestEncoding)

@@ -2,6 +2,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/rand.h>
+
 #include "applicationcertificate.h"
 #include "binaryreader.h"
 #include "binarywriter.h"
@@ -145,6 +148,10 @@ private slots:
     void failures_data();
     void failures();
     void channelCertificateMustMatchEndpoint();
+    void sequenceNumbers_data();
+    void sequenceNumbers();
+    void receivedSequenceWrapsAtTheTop();
+    void randomSourceFailureSendsNothing();
 };
 
 void TestSecureChannel::openAndTransactAcrossChunks()
@@ -315,6 +322,83 @@ void TestSecureChannel::channelCertificateMustMatchEndpoint()
     // What we sent was signed and encrypted: the body's type id is not in the clear.
     QVERIFY(t.sent().find(policy.uri) != std::string::npos);
     QVERIFY(t.sent().find(client.der()) != std::string::npos);
+}
+
+void TestSecureChannel::sequenceNumbers_data()
+{
+    QTest::addColumn<uint>("previous");
+    QTest::addColumn<uint>("next");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("count-up") << 41u << 42u << true;
+    QTest::newRow("gap") << 41u << 43u << false;
+    QTest::newRow("repeat") << 41u << 41u << false;
+    QTest::newRow("wrap-too-early") << 4294966271u << 1u << false;
+    QTest::newRow("wrap-just-allowed") << 4294966272u << 1u << true;
+    QTest::newRow("wrap-at-top-to-zero") << 4294967295u << 0u << true;
+    QTest::newRow("wrap-to-1023") << 4294967295u << 1023u << true;
+    QTest::newRow("wrap-to-1024") << 4294967295u << 1024u << false;
+    QTest::newRow("top-then-count-on") << 4294967294u << 4294967295u << true;
+}
+
+void TestSecureChannel::sequenceNumbers()
+{
+    QFETCH(uint, previous);
+    QFETCH(uint, next);
+    QFETCH(bool, follows);
+    QCOMPARE(followsSequenceNumber(previous, next), follows);
+    // What we send always follows by the same rule.
+    QVERIFY(followsSequenceNumber(previous, nextSequenceNumber(previous)));
+}
+
+void TestSecureChannel::receivedSequenceWrapsAtTheTop()
+{
+    // The server's numbers cross the top within one response.
+    MemoryTransport t(ack() + openResponse(4294967294u) + messageChunk('C', 4294967295u, 2, "first-")
+                      + messageChunk('F', 0, 2, "second"));
+    UaTcpConnection tcp(t);
+    std::string error;
+    QCOMPARE(tcp.hello("opc.tcp://h", soon(), error), Status::Good);
+    SecureChannel channel(tcp);
+    QCOMPARE(channel.open(SecureChannel::Config(), soon(), error), Status::Good);
+    std::string response;
+    QCOMPARE(channel.transact("REQ", response, soon(), error), Status::Good);
+    QCOMPARE(response, std::string("first-second"));
+}
+
+void TestSecureChannel::randomSourceFailureSendsNothing()
+{
+    QTemporaryDir clientHome, serverHome;
+    ApplicationCertificate client, server;
+    std::string error;
+    QVERIFY(client.loadOrCreate(clientHome.path().toStdString(), error));
+    QVERIFY(server.loadOrCreate(serverHome.path().toStdString(), error));
+    MemoryTransport t(ack());
+    UaTcpConnection tcp(t);
+    QCOMPARE(tcp.hello("opc.tcp://h", soon(), error), Status::Good);
+    const size_t afterHello = t.sent().size();
+    SecureChannel channel(tcp);
+    SecureChannel::Config config;
+    config.policy = &SecurityPolicy::byId(SecurityPolicyId::Basic256Sha256);
+    config.mode = MessageSecurityMode::SignAndEncrypt;
+    config.clientCertificate = client.der();
+    config.clientKey = client.privateKey();
+    config.serverCertificate = server.der();
+
+    struct Failing
+    {
+        static int bytes(unsigned char *, int) { return 0; }
+        static int status() { return 0; }
+    };
+    RAND_METHOD failing{nullptr, Failing::bytes, nullptr, nullptr, Failing::bytes, Failing::status};
+    const RAND_METHOD *saved = RAND_get_rand_method();
+    RAND_set_rand_method(&failing);
+    error.clear();
+    const StatusCode s = channel.open(config, soon(), error);
+    RAND_set_rand_method(saved);
+    QCOMPARE(s, Status::BadInternalError);
+    QVERIFY2(error.find("random-number source") != std::string::npos, error.c_str());
+    QCOMPARE(t.sent().size(), afterHello); // no OpenSecureChannel with a guessable nonce
+    QVERIFY(!channel.isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestSecureChannel)

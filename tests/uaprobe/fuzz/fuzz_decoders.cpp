@@ -1,6 +1,8 @@
 // libFuzzer target: whatever a server sends must end in a status, never in a crash, a hang or a
 // read past the end. The input goes through every response decoder and, as the server's side of
-// a connection, through UA-TCP and the secure channel.
+// a connection, through UA-TCP and the secure channel: unsecured, as a secured chunk (decryption,
+// signature and padding checks), and as a body the server secured properly, so that what comes after
+// the checks is reached too. It is also a server certificate chain for the trust store to check.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +12,7 @@
 #include "memorytransport.h"
 #include "securechannel.h"
 #include "services.h"
+#include "truststore.h"
 #include "uatcp.h"
 
 using namespace uaprobe;
@@ -36,6 +39,65 @@ std::string acknowledge()
     w.writeUInt32(64);
     return w.takeBytes();
 }
+// Both ends of a secured channel; the first input byte picks the policy and the mode.
+void securedPath(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return;
+    SecureChannel::Config config;
+    config.policy = &SecurityPolicy::byId(static_cast<SecurityPolicyId>(1 + data[0] % 5));
+    config.mode = (data[0] & 0x80) ? MessageSecurityMode::SignAndEncrypt : MessageSecurityMode::Sign;
+    const ByteString clientNonce(config.policy->nonceLength, 'c');
+    const ByteString serverNonce(config.policy->nonceLength, 's');
+    const std::string input(reinterpret_cast<const char *>(data + 1), size - 1);
+    std::string error, body;
+    uint32_t sequence = 0, requestId = 0;
+
+    // As a chunk on the wire: header, then whatever the input holds where the secured part goes.
+    MemoryTransport rawTransport;
+    UaTcpConnection rawTcp(rawTransport);
+    SecureChannel client(rawTcp);
+    client.adoptToken(config, 7, 3, clientNonce, serverNonce);
+    BinaryWriter w;
+    w.writeBytes("MSGF", 4);
+    w.writeUInt32(static_cast<uint32_t>(16 + input.size()));
+    w.writeUInt32(7);
+    w.writeUInt32(3);
+    w.writeBytes(input.data(), input.size());
+    TcpChunk chunk;
+    chunk.messageType = kTcpMessage;
+    chunk.chunkType = 'F';
+    chunk.bytes = w.bytes();
+    client.decodeChunk(chunk, sequence, requestId, body, error);
+
+    // As a response the server secured: it passes the checks, and its body meets the decoders.
+    MemoryTransport serverTransport;
+    UaTcpConnection serverTcp(serverTransport);
+    SecureChannel server(serverTcp);
+    server.adoptToken(config, 7, 3, serverNonce, clientNonce);
+    std::vector<std::string> chunks;
+    if (server.encodeSymmetric(kTcpMessage, input, 1, chunks))
+        return;
+    std::string wire;
+    for (const auto &c : chunks)
+        wire += c;
+    MemoryTransport transport(wire);
+    UaTcpConnection tcp(transport);
+    SecureChannel receiving(tcp);
+    receiving.adoptToken(config, 7, 3, clientNonce, serverNonce);
+    std::string response;
+    if (receiving.transact("request", response, Clock::now() + std::chrono::seconds(1), error))
+        return;
+    BinaryReader r(response);
+    NodeId type;
+    r.readNodeId(type);
+    BrowseResponse browse;
+    decodeBrowseResponse(r, browse);
+    BinaryReader again(response);
+    again.readNodeId(type);
+    ReadResponse read;
+    decodeReadResponse(again, read);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -56,6 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     StatusCode code = 0;
     std::string reason;
     UaTcpConnection::decodeError(input, code, reason);
+
+    securedPath(data, size);
+
+    // A server's certificate (chain) as the trust store checks and describes it.
+    static const SecurityPolicy &policy = SecurityPolicy::byId(SecurityPolicyId::Basic256Sha256);
+    const CertificateCheck check = TrustStore("/nonexistent-pki").check(input, "urn:fuzz", "fuzz-host", policy);
+    (void)check.accepted();
 
     // The server's side of a whole exchange: Hello, open, and two requests.
     MemoryTransport transport(acknowledge() + input);

@@ -1,5 +1,6 @@
 // Independent OPC UA server for the uaprobe tests and benchmark (node-opcua).
 // Usage: node testserver.js <port> <pki-folder> [--big N] [--tree FOLDERSxVARS] [--limits | --hidden-limits]
+//        [--cert FILE.pem --key FILE.pem] [--application-uri URI]
 // Prints "READY <port>" once it listens on 127.0.0.1.
 "use strict";
 const path = require("path");
@@ -26,6 +27,10 @@ const tree = option("--tree", "");
 const withLimits = args.includes("--limits");
 // The same limits, enforced but not announced, as some servers do.
 const hiddenLimits = args.includes("--hidden-limits");
+// A certificate of the test's making (expired, for another application, issued by a CA...).
+const certificateFile = option("--cert", "");
+const privateKeyFile = option("--key", "");
+const applicationUri = option("--application-uri", "");
 
 async function main() {
     const serverCertificateManager = new OPCUACertificateManager({
@@ -56,6 +61,13 @@ async function main() {
         },
         buildInfo: { productName: "uaprobe test server" },
     };
+    if (certificateFile) {
+        options.certificateFile = certificateFile;
+        options.privateKeyFile = privateKeyFile;
+    }
+    if (applicationUri) {
+        options.serverInfo = { applicationUri };
+    }
     if (withLimits || hiddenLimits) {
         // Small limits so that the client must split its requests and follow continuation points.
         options.serverCapabilities = {
