@@ -5,9 +5,10 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake make g++ pkg-config
+  ninja-build ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libssl-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
 )
 
 missing=()

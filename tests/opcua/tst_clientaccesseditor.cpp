@@ -82,7 +82,6 @@ private slots:
     void okChecksAndWrites();
     void cancelWritesNothing();
     void unloadableFile();
-    void screenshot();
 
 private:
     // Opens the editor on a copy of the fixture and runs the action on it.
@@ -550,18 +549,6 @@ void tst_ClientAccessEditor::unloadableFile()
     }, &result);
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(readAll(m_path), readAll(dataPath(QStringLiteral("broken_variable_attribute.xml"))));
-}
-
-void tst_ClientAccessEditor::screenshot()
-{
-    const QString folder = qEnvironmentVariable("CFG4416_SCREENSHOTS");
-    if (folder.isEmpty())
-        QSKIP("set CFG4416_SCREENSHOTS to a folder to save the editor's picture");
-    run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
-        QVERIFY(e.grab().save(folder + QStringLiteral("/clientaccess_read.png")));
-        e.showPage(VariableGrid::Write);
-        QVERIFY(e.grab().save(folder + QStringLiteral("/clientaccess_write.png")));
-    });
 }
 
 QTEST_MAIN(tst_ClientAccessEditor)
