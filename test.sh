@@ -9,3 +9,4 @@ werror=OFF
 ./scripts/configure.sh build -DCFG4416_WARNINGS_AS_ERRORS="$werror"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" "$@"
+./scripts/test-sanitizers.sh

@@ -1,6 +1,6 @@
 #include "shippedlanguages.h"
 
-#include "atomicxml.h"
+#include "filesave.h"
 
 #include <QDir>
 #include <QFile>

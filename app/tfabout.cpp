@@ -61,6 +61,7 @@ TFAbout::TFAbout(QWidget *parent) : QDialog(parent)
     m_lbButton1->setStyleSheet(m_lbButton1->styleSheet().replace(QStringLiteral("text-align: left"),
                                                                  QStringLiteral("text-align: center")));
     connect(m_lbButton1, &QPushButton::clicked, this, &QDialog::accept);
+    m_lbButton1->setDefault(true);
 
     setWindowTitle(kCaption);
     FormShow();

@@ -18,13 +18,11 @@ TFNew_Project::TFNew_Project(QWidget *parent)
     m_eNewProj->setObjectName(QStringLiteral("E_New_Proj"));
     m_eNewProj->setGeometry(16, 88, 299, 22);
     // Enter in the name field does what OK does.
-    connect(m_eNewProj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
     m_btnOk = WindowLook::makeFlatButton(this, "Btn_OK", {16, 120, 140, 30});
     m_btnCancel = WindowLook::makeFlatButton(this, "Btn_Cancel", {175, 120, 140, 30});
-    m_btnOk->setAutoDefault(false);
-    m_btnCancel->setAutoDefault(false);
     connect(m_btnOk, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setAcceptButton(m_btnOk);
     setFixedClientSize(331, 162);
     Set_Lang();
 }

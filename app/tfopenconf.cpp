@@ -24,6 +24,7 @@ TFOpenConf::TFOpenConf(QWidget *parent)
     m_btnCancel = WindowLook::makeFlatButton(this, "Btn_Cancel", {});
     connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setAcceptButton(m_btnOk);
     setMinimumSize(300, 250);
     resize(377, 351);
     Set_Lang();

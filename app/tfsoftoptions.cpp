@@ -104,6 +104,7 @@ TFSoftOptions::TFSoftOptions(QWidget *parent)
     m_btnCancel = WindowLook::makeFlatButton(this, "Btn_Cancel", {391, 333, 110, 30});
     connect(m_btnOk, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setAcceptButton(m_btnOk);
     connect(m_versionQuery, &VersionQuery::finished, this, &TFSoftOptions::onVersionReply);
 
     setFixedClientSize(kClientWidth, kClientHeight);

@@ -83,7 +83,8 @@ constexpr int kTextClose = 14;
 constexpr int kTextProjectNotValid = 18;
 constexpr int kTextNewVersion = 19;
 
-constexpr int kLinkMaxWidth = 516 - 208 - 8; // from LL_Update to Btn_Info
+constexpr int kLinkLeft = 180;                      // right of the code label
+constexpr int kLinkMaxWidth = 516 - kLinkLeft - 8; // from LL_Update to Btn_Info
 constexpr int kFirstCheckDelayMs = 60 * 1000;
 constexpr int kCheckPeriodMs = 2 * 60 * 60 * 1000;
 
@@ -110,7 +111,7 @@ void TFTesseraeFirmWare::buildLayout()
     m_lSwCode = title.L_SW_Code;
     m_lSwDesc = title.L_SW_Desc;
 
-    m_llUpdate = WindowLook::makeLabel(this, "LL_Update", {208, 19}, true);
+    m_llUpdate = WindowLook::makeLabel(this, "LL_Update", {kLinkLeft, 19}, true);
     m_llUpdate->setTextFormat(Qt::RichText);
     m_llUpdate->setOpenExternalLinks(false);
     connect(m_llUpdate, &QLabel::linkActivated, this, &TFTesseraeFirmWare::LL_UpdateLinkClick);
@@ -252,12 +253,15 @@ void TFTesseraeFirmWare::Set_Lang()
         if (spec.hint >= 0)
             button->setToolTip(textAt(spec.hint));
     }
-    // A long translation wraps rather than running under the picture buttons.
+    // One line that stops before the picture buttons and above the subtitle: a long translation is cut
+    // with an ellipsis and shown whole in the tool tip.
     const QString linkText = textAt(kTextNewVersion);
-    const int linkWidth = std::min(m_llUpdate->fontMetrics().horizontalAdvance(linkText) + 2, kLinkMaxWidth);
-    m_llUpdate->setWordWrap(true);
-    m_llUpdate->setText(VersionCheck::downloadLink(linkText));
-    m_llUpdate->resize(linkWidth, m_llUpdate->heightForWidth(linkWidth));
+    const QString shown = m_llUpdate->fontMetrics().elidedText(linkText, Qt::ElideRight, kLinkMaxWidth - 2);
+    m_llUpdate->setWordWrap(false);
+    m_llUpdate->setText(VersionCheck::downloadLink(shown));
+    m_llUpdate->setToolTip(shown == linkText ? QString() : linkText);
+    m_llUpdate->resize(std::min(m_llUpdate->fontMetrics().horizontalAdvance(shown) + 2, kLinkMaxWidth),
+                       m_llUpdate->fontMetrics().height() + 2);
     setConfigurationLabels();
 }
 

@@ -1,8 +1,8 @@
 #include "clijob.h"
 
-#include "appstate.h"
 #include "bankbuilder.h"
 #include "bankfiles.h"
+#include "configurationfiles.h"
 #include "updatedevice.h"
 
 // Compiles a configuration into its two bank files, as Step 5 does before the update dialog.
@@ -16,12 +16,9 @@ int runBuildJob(const QStringList &args)
     if (folder.isEmpty())
         return CliExit::Error;
 
-    AppState configuration;
-    configuration.Active_Conf_Path = folder;
-    configuration.Set_Files();
     BankBuilder builder;
     QString error;
-    if (!buildBankFiles(builder, configuration, &error)) {
+    if (!buildBankFiles(builder, ConfigurationFiles::in(folder), &error)) {
         printError(error);
         return CliExit::Error;
     }

@@ -24,8 +24,11 @@ FileCheck checkParGen(const QString &path)
 {
     ParGenValues values;
     QString error;
-    if (ParGenFile::load(path, values, &error) == ParGenFile::LoadResult::Unreadable)
-        return {FileCheck::Outcome::Unreadable, error};
+    if (ParGenFile::load(path, values, &error) == ParGenFile::LoadResult::Unreadable) {
+        // The loader names the file by its path; the job names it once, before every message.
+        const QString prefix = path + QStringLiteral(": ");
+        return {FileCheck::Outcome::Unreadable, error.startsWith(prefix) ? error.mid(prefix.size()) : error};
+    }
     const MessageText message = ParGenCheck::Controllo_Dati(values);
     if (message.isNull())
         return {};

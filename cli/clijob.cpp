@@ -1,5 +1,7 @@
 #include "clijob.h"
 
+#include "quotedtext.h"
+
 #include <cstdio>
 
 void printOut(const QString &line)
@@ -11,7 +13,9 @@ void printOut(const QString &line)
 void printError(const QString &line)
 {
     std::fflush(stdout);
-    const QByteArray bytes = line.toUtf8() + '\n';
+    // Whatever a message quotes from outside, it stays one line that a terminal does not act on.
+    constexpr qsizetype kLongestMessage = 1000;
+    const QByteArray bytes = oneLine(line, kLongestMessage).toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 

@@ -18,7 +18,8 @@ constexpr int CheckFailed = 1;
 constexpr int Error = 2;
 } // namespace CliExit
 
-// Writes one line to standard output / standard error (UTF-8).
+// Writes one line to standard output / standard error (UTF-8); on standard error, control characters
+// are escaped and a very long message is cut.
 void printOut(const QString &line);
 void printError(const QString &line);
 

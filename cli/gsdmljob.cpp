@@ -1,9 +1,9 @@
 #include "clijob.h"
 
-#include "appstate.h"
 #include "gsdmldocument.h"
 #include "gsdmlfilename.h"
 #include "gsdmlvalues.h"
+#include "quotedtext.h"
 
 #include <QDate>
 #include <QDir>
@@ -25,9 +25,9 @@ int runGsdmlJob(const QStringList &args)
     if (folder.isEmpty())
         return CliExit::Error;
     if (!GsdmlFileName::isPlainUserPart(userPart)) {
-        printError(QStringLiteral(
-                       "gsdml: the user part \"%1\" must not hold folder separators or control characters")
-                       .arg(userPart));
+        printError(
+            QStringLiteral("gsdml: the user part %1 must not hold folder separators or control characters")
+                .arg(quoted(userPart)));
         return CliExit::Error;
     }
     const QString target = outFolder.isEmpty() ? folder : outFolder;

@@ -1,9 +1,10 @@
 #include "clijob.h"
 
+#include "boundedfile.h"
 #include "languagefile.h"
+#include "quotedtext.h"
 #include "texttable.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,12 +18,14 @@ int runLanguageJob(const QStringList &args)
         printError(QStringLiteral("usage: cfg4416 language FILE.lng [--json]"));
         return CliExit::Error;
     }
-    QFile file(arguments.first());
-    if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+    const QString path = arguments.first();
+    QByteArray bytes;
+    QString error;
+    if (!readBoundedFile(path, bytes, LanguageFileMaxBytes, &error)) {
+        printError(QStringLiteral("%1: %2").arg(path, error));
         return CliExit::Error;
     }
-    const LanguageFileContent content = parseLanguageFile(file.readAll(), TextTable::Text_Table_Size);
+    const LanguageFileContent content = parseLanguageFile(bytes, TextTable::Text_Table_Size);
 
     if (json) {
         QJsonObject entries;
@@ -36,9 +39,9 @@ int runLanguageJob(const QStringList &args)
         return CliExit::Success;
     }
 
-    // Quotes keep leading and trailing blanks visible.
+    // Quotes keep leading and trailing blanks visible; escapes keep a control character from acting.
     for (auto it = content.entries.cbegin(); it != content.entries.cend(); ++it)
-        printOut(QStringLiteral("%1\t\"%2\"").arg(it.key()).arg(it.value()));
+        printOut(QStringLiteral("%1\t\"%2\"").arg(it.key()).arg(escapeControl(it.value())));
     for (const auto &line : content.ignored)
         printOut(QStringLiteral("line %1 ignored: %2").arg(line.line).arg(line.reason));
     return CliExit::Success;

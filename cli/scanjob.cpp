@@ -1,7 +1,9 @@
 #include "clijob.h"
 
 #include "appstate.h"
+#include "boundedfile.h"
 #include "conversions.h"
+#include "quotedtext.h"
 #include "scanconnection.h"
 #include "scanlist.h"
 #include "scanner.h"
@@ -59,12 +61,15 @@ int policyCode(const QString &name)
 
 bool readTextFile(const QString &path, QString &text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    // A certificate or key file is a few kilobytes.
+    constexpr qint64 kLargestPemFile = 1 << 20;
+    QByteArray bytes;
+    QString error;
+    if (!readBoundedFile(path, bytes, kLargestPemFile, &error)) {
+        printError(QStringLiteral("%1: %2").arg(path, error));
         return false;
     }
-    text = QString::fromUtf8(file.readAll());
+    text = QString::fromUtf8(bytes);
     return true;
 }
 
@@ -171,11 +176,11 @@ int runScanJob(const QStringList &args)
     const int policy = policyName.isEmpty() ? 0 : policyCode(policyName);
     QString problem;
     if (auth < 0)
-        problem = QStringLiteral("unknown --auth \"%1\"").arg(authName);
+        problem = QStringLiteral("unknown --auth %1").arg(quoted(authName));
     else if (mode < 0)
-        problem = QStringLiteral("unknown --mode \"%1\"").arg(modeName);
+        problem = QStringLiteral("unknown --mode %1").arg(quoted(modeName));
     else if (policy < 0)
-        problem = QStringLiteral("unknown --policy \"%1\"").arg(policyName);
+        problem = QStringLiteral("unknown --policy %1").arg(quoted(policyName));
     else if (authName.isEmpty() && hasUser && hasCertificate)
         problem = QStringLiteral("both a user and a certificate given: say which with --auth");
     else if (auth == 1 && user.isEmpty())

@@ -2,13 +2,17 @@
 
 #include "appstate.h"
 #include "bankbuild.h"
-#include "bootupdate.h"
+#include "bankfiles.h"
 #include "clijob.h"
 #include "netflasherfile.h"
 #include "pingsocket.h"
+#include "stagedfile.h"
 #include "texttable.h"
+#include "updatefiles.h"
+#include "updaterhandover.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -35,7 +39,7 @@ const char kUsage[] =
 UpdateJobServices UpdateJobServices::standard()
 {
     UpdateJobServices services;
-    services.buildBanks = buildAndSaveBanks;
+    services.buildBanks = ::buildBanks;
     services.echoTransport = [] { return std::make_unique<IcmpEchoSocket>(); };
     services.clock = [] { return PingClock::system(); };
     services.installedFolder = QCoreApplication::applicationDirPath();
@@ -43,8 +47,9 @@ UpdateJobServices UpdateJobServices::standard()
 }
 
 // Execute of the update dialog from the command line: ping the device, build the images, write
-// NetFlasher.xml and start the updater, waiting for it. The ping comes first so that a device that
-// does not answer leaves every file as it was.
+// them and NetFlasher.xml, and start the updater, waiting for it. Everything is prepared before
+// anything is written, so a job that fails (a silent device, a broken configuration, a parameter
+// file that cannot be written) leaves every file as it was.
 int runUpdateJobWith(const QStringList &args, const UpdateJobServices &services)
 {
     QStringList arguments = args;
@@ -86,18 +91,34 @@ int runUpdateJobWith(const QStringList &args, const UpdateJobServices &services)
         return CliExit::Error;
     }
 
-    if (!services.buildBanks(folder, &error)) {
+    BankImages images;
+    if (!services.buildBanks(folder, images, &error)) {
+        printError(error);
+        return CliExit::Error;
+    }
+    const AppState &state = appState();
+    const NetFlasherRequest request = makeNetFlasherRequest(ip, option, readBack, state.Dir_Master, folder);
+    QByteArray parameters;
+    if (!netFlasherFileBytes(request, parameters, &error)) {
         printError(error);
         return CliExit::Error;
     }
 
-    const AppState &state = appState();
-    const NetFlasherRequest request = makeNetFlasherRequest(ip, option, readBack, state.Dir_Master, folder);
-    const UpdaterHandover handover = handOverToUpdater(request, state.Dir_Exe, services.installedFolder);
-    if (!handover.written()) {
-        printError(handover.error);
+    // Every file is written whole under a temporary name first; only when all three could be written
+    // do they replace the previous ones.
+    StagedFile parameterFile(
+        QDir::toNativeSeparators(QDir(state.Dir_Exe).filePath(UpdateFiles::ParameterFileName)));
+    BankPairWrite banks(folder);
+    if (!parameterFile.write(parameters, &error) || !banks.stage(images.bank1, images.bank2, &error) ||
+        !banks.commit(&error) || !parameterFile.commit(&error)) {
+        printError(error);
         return CliExit::Error;
     }
+
+    UpdaterHandover handover;
+    handover.parameterFile = parameterFile.path();
+    handover.program = updaterProgramPath(state.Dir_Exe, services.installedFolder);
+    handover.run = runUpdater(handover.program, state.Dir_Exe);
     if (!handover.run.started) {
         printError(QStringLiteral("%1: cannot start: %2").arg(handover.program, handover.run.error));
         return CliExit::Error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bankbuild.h"
 #include "ping.h"
 
 #include <QString>
@@ -10,8 +11,8 @@
 // What the update job uses of the world; tests replace parts of it.
 struct UpdateJobServices
 {
-    // Builds and saves the configuration's bank files (false with the reason).
-    std::function<bool(const QString &configFolder, QString *error)> buildBanks;
+    // Builds the configuration's two images in memory (false with the reason).
+    std::function<bool(const QString &configFolder, BankImages &images, QString *error)> buildBanks;
     std::function<std::unique_ptr<EchoTransport>()> echoTransport;
     std::function<PingClock()> clock;
     // Where the updater is installed when the home folder has none.

@@ -1,6 +1,6 @@
 #include "gsdmldocument.h"
 
-#include "atomicxml.h"
+#include "filesave.h"
 
 #include <QFile>
 #include <QHash>

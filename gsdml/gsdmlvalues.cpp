@@ -1,27 +1,25 @@
 #include "gsdmlvalues.h"
 
-#include "atomicxml.h"
-#include "integerreader.h"
+#include "xmlfile.h"
 
 #include <QFileInfo>
 
 bool readGsdmlValues(const QString &parGenPath, GsdmlValues &values, QString *error)
 {
     values = GsdmlValues();
-    if (!QFileInfo(parGenPath).isFile())
+    // Only a file that is not there means the defaults; a folder or an unreadable file is an error.
+    if (!QFileInfo::exists(parGenPath))
         return true;
     QDomDocument document;
     if (!loadXmlFile(parGenPath, document, error))
         return false;
-    const QDomElement root = firstTopLevelElement(document);
+    const ParGenLookup file(document, ParGenReader::Description);
 
-    const QDomElement station = root.firstChildElement(QStringLiteral("PROFINET_NAME_STA"));
     // Stored as it is, blanks included, unless it is nothing but blanks.
-    if (!station.isNull() && !station.text().trimmed().isEmpty())
-        values.stationName = station.text();
-    values.inputBytes =
-        readInteger(childText(root, QStringLiteral("PROFINET_NB_IN"), QString()), values.inputBytes);
-    values.outputBytes =
-        readInteger(childText(root, QStringLiteral("PROFINET_NB_OUT"), QString()), values.outputBytes);
+    const QString station = file.text(ParGenField::PROFINET_NAME_STA);
+    if (!station.trimmed().isEmpty())
+        values.stationName = station;
+    values.inputBytes = file.number(ParGenField::PROFINET_NB_IN);
+    values.outputBytes = file.number(ParGenField::PROFINET_NB_OUT);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "profinetxml.h"
 
-#include "appstate.h"
+#include "configurationfiles.h"
 #include "gsdmldocument.h"
 #include "gsdmlsavedialog.h"
 #include "messageservice.h"
@@ -15,17 +15,16 @@ namespace {
 constexpr int kFileExists = 1811;
 }
 
-bool PROFINET_XML(TFProfinetFileName &fileNameDialog)
+bool PROFINET_XML(TFProfinetFileName &fileNameDialog, const ConfigurationFiles &configuration)
 {
     if (!execModal(fileNameDialog))
         return false;
     const QString name = fileNameDialog.Name_File_XML;
-    const AppState &state = appState();
 
     // The only pattern offered is the composed name itself.
     const QString filter = QStringLiteral("PROFINET XML (%1)").arg(name);
     const QString chosen =
-        saveFileQuestion()(fileNameDialog.parentWidget(), state.Active_Conf_Path, filter, name);
+        saveFileQuestion()(fileNameDialog.parentWidget(), configuration.folder, filter, name);
     if (chosen.isEmpty())
         return false;
     // A different name typed in the save dialog is ignored: only its folder counts.
@@ -36,7 +35,8 @@ bool PROFINET_XML(TFProfinetFileName &fileNameDialog)
 
     GsdmlValues values;
     QString error;
-    if (!readGsdmlValues(state.File_ParGen, values, &error) || !Gsdml::writeFile(target, values, &error)) {
+    if (!readGsdmlValues(configuration.File_ParGen, values, &error) ||
+        !Gsdml::writeFile(target, values, &error)) {
         showError(error);
         return false;
     }

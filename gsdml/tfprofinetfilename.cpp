@@ -26,6 +26,7 @@ constexpr int kCancelHint = 1810;
 constexpr int kClientWidth = 540;
 constexpr int kClientHeight = 205;
 constexpr int kUserPartWidth = 267;
+constexpr int kMargin = 16; // left edge of the labels, as in the other windows
 constexpr int kCaptionTop = 100;
 constexpr int kRowTop = 118;
 
@@ -34,11 +35,11 @@ constexpr int kRowTop = 118;
 TFProfinetFileName::TFProfinetFileName(QWidget *parent, const QDate &today)
     : StepDialog("TFProfinetFileName", parent)
 {
-    m_label1 = WindowLook::makeLabel(this, "Label1", {16, 76}, true);
-    m_label2 = WindowLook::makeLabel(this, "Label2", {16, kCaptionTop});
+    m_label1 = WindowLook::makeLabel(this, "Label1", {kMargin, 76}, true);
+    m_label2 = WindowLook::makeLabel(this, "Label2", {kMargin, kCaptionTop});
     m_label4 = WindowLook::makeLabel(this, "Label4", {0, kCaptionTop});
     m_label5 = WindowLook::makeLabel(this, "Label5", {0, kCaptionTop});
-    L_XML_Fix1 = WindowLook::makeLabel(this, "L_XML_Fix1", {16, kRowTop + 4});
+    L_XML_Fix1 = WindowLook::makeLabel(this, "L_XML_Fix1", {kMargin, kRowTop + 4});
     E_XML_User = new QLineEdit(this);
     E_XML_User->setObjectName(QStringLiteral("E_XML_User"));
     // The user part stays part of a file name: no folder separators or control characters.
@@ -49,6 +50,7 @@ TFProfinetFileName::TFProfinetFileName(QWidget *parent, const QDate &today)
     m_btnCancel = WindowLook::makeFlatButton(this, "Btn_Cancel", {kClientWidth - 16 - 120, 160, 120, 30});
     connect(m_btnOk, &QPushButton::clicked, this, &TFProfinetFileName::Btn_OKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setAcceptButton(m_btnOk);
     FormCreate(today);
 }
 
@@ -67,12 +69,16 @@ void TFProfinetFileName::placeNameRow()
     constexpr int gap = 3;
     L_XML_Fix1->adjustSize();
     L_XML_Fix2->adjustSize();
-    const int rowWidth = L_XML_Fix1->width() + gap + kUserPartWidth + gap + L_XML_Fix2->width();
-    const int left = qMax(4, (kClientWidth - rowWidth) / 2);
+    // The row keeps the margin of the labels above it; a wide font narrows the user part instead.
+    const int room = kClientWidth - 2 * kMargin;
+    const int fixedWidth = L_XML_Fix1->width() + gap + gap + L_XML_Fix2->width();
+    const int userWidth = qBound(80, room - fixedWidth, kUserPartWidth);
+    const int rowWidth = fixedWidth + userWidth;
+    const int left = qMax(kMargin, (kClientWidth - rowWidth) / 2);
     L_XML_Fix1->move(left, kRowTop + 4);
     const int userLeft = left + L_XML_Fix1->width() + gap;
-    E_XML_User->setGeometry(userLeft, kRowTop, kUserPartWidth, 24);
-    L_XML_Fix2->move(userLeft + kUserPartWidth + gap, kRowTop + 4);
+    E_XML_User->setGeometry(userLeft, kRowTop, userWidth, 24);
+    L_XML_Fix2->move(userLeft + userWidth + gap, kRowTop + 4);
     m_label2->move(left, kCaptionTop);
     m_label4->move(userLeft, kCaptionTop);
     m_label5->move(L_XML_Fix2->x(), kCaptionTop);

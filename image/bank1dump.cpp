@@ -1,10 +1,8 @@
 #include "bank1dump.h"
 
-#include "bank1image.h"
+#include "bank1layout.h"
 #include "bytereader.h"
 #include "dumpwriter.h"
-
-#include <optional>
 
 namespace {
 
@@ -19,72 +17,21 @@ QString octetsText(const ByteReader &r, int offset)
     return parts.join(u'.');
 }
 
-enum class FieldKind
-{
-    U32,
-    U16,
-    Hex32,
-    Octets,
-    Text,
-    Eights,
-    Dhcp,
-    Diagnostic,
-    Checksum
-};
-
-struct Bank1Field
-{
-    const char *name;
-    int offset;
-    int size;
-    FieldKind kind;
-    std::optional<quint32> fixed; // the value the field always holds
-};
-
-const Bank1Field kBank1Fields[] = {
-    {"constant_0x000", Bank1Offset::Constant1, 4, FieldKind::U32, 250000},
-    {"constant_0x004", Bank1Offset::Constant2, 4, FieldKind::U32, 250000},
-    {"constant_0x00C", Bank1Offset::Constant3, 4, FieldKind::U32, 9600},
-    {"profinet_ip", Bank1Offset::ProfinetIp, 4, FieldKind::Octets, {}},
-    {"profinet_subnet_mask", Bank1Offset::ProfinetMask, 4, FieldKind::Octets, {}},
-    {"profinet_gateway", Bank1Offset::ProfinetGateway, 4, FieldKind::Octets, {}},
-    {"constant_0x034", Bank1Offset::Constant4, 2, FieldKind::U16, 10000},
-    {"constant_0x036", Bank1Offset::Constant5, 2, FieldKind::U16, 10001},
-    {"constant_0x038", Bank1Offset::Constant6, 2, FieldKind::U16, 10001},
-    {"profinet_name_of_station", Bank1Offset::StationName, StationNameFieldSize, FieldKind::Text, {}},
-    {"profinet_tunneling_port", Bank1Offset::TunnelPort, 2, FieldKind::U16, {}},
-    {"profinet_input_bytes", Bank1Offset::InputBytes, 4, FieldKind::U32, {}},
-    {"profinet_output_bytes", Bank1Offset::OutputBytes, 4, FieldKind::U32, {}},
-    {"profinet_diagnostic", Bank1Offset::Diagnostic, 4, FieldKind::Diagnostic, {}},
-    {"opc_ua_client_ip", Bank1Offset::ClientIp, 4, FieldKind::Octets, {}},
-    {"opc_ua_client_subnet_mask", Bank1Offset::ClientMask, 4, FieldKind::Octets, {}},
-    {"opc_ua_client_gateway", Bank1Offset::ClientGateway, 4, FieldKind::Octets, {}},
-    {"constant_0x1B4", Bank1Offset::Eights, 8, FieldKind::Eights, {}},
-    {"dhcp_flags", Bank1Offset::DhcpFlags, 2, FieldKind::Dhcp, {}},
-    {"device_name", Bank1Offset::DeviceName, DeviceNameFieldSize, FieldKind::Text, {}},
-    {"secondary_dns", Bank1Offset::SecondaryDns, 4, FieldKind::Octets, {}},
-    {"primary_dns", Bank1Offset::PrimaryDns, 4, FieldKind::Octets, {}},
-    {"Bank2_Base", Bank1Offset::Bank2Base, 4, FieldKind::Hex32, Bank2_Base},
-    {"version", Bank1Offset::Version, VersionFieldSize, FieldKind::Text, {}},
-    {"checksum", Bank1Offset::Checksum, 4, FieldKind::Checksum, {}},
-};
-
-void dumpBank1Field(const ByteReader &r, const Bank1Field &f, DumpWriter &out, QStringList &problems)
+void dumpBank1Field(const ByteReader &r, const Bank1FieldLayout &f, DumpWriter &out, QStringList &problems)
 {
     const QString name = QString::fromLatin1(f.name);
     const quint32 value = f.size == 2 ? r.u16At(f.offset) : f.size == 4 ? r.u32At(f.offset) : 0;
     switch (f.kind) {
-    case FieldKind::U32:
-    case FieldKind::U16:
+    case Bank1Kind::Number:
         out.number(name, value);
         break;
-    case FieldKind::Hex32:
+    case Bank1Kind::Address:
         out.number(name, value, hexAddress(value));
         break;
-    case FieldKind::Octets:
+    case Bank1Kind::Octets:
         out.plain(name, octetsText(r, f.offset));
         break;
-    case FieldKind::Text: {
+    case Bank1Kind::Text: {
         QString text;
         const QByteArrayView field = r.bytes(f.offset, f.size);
         const qsizetype end = field.indexOf('\0');
@@ -96,17 +43,17 @@ void dumpBank1Field(const ByteReader &r, const Bank1Field &f, DumpWriter &out, Q
             problems << QStringLiteral("%1 has bytes other than zero after its text").arg(name);
         break;
     }
-    case FieldKind::Eights: {
+    case Bank1Kind::RepeatedByte: {
         const QByteArrayView field = r.bytes(f.offset, f.size);
         QStringList parts;
         for (const char b : field)
             parts << QString::number(quint8(b));
         out.plain(name, parts.join(u' '));
-        if (field.count('\x08') != f.size)
+        if (field.count(char(f.value)) != f.size)
             problems << QStringLiteral("%1 does not hold eight bytes of value 8").arg(name);
         break;
     }
-    case FieldKind::Dhcp: {
+    case Bank1Kind::DhcpFlags: {
         QStringList on;
         if (value & 1)
             on << QStringLiteral("cable");
@@ -118,15 +65,15 @@ void dumpBank1Field(const ByteReader &r, const Bank1Field &f, DumpWriter &out, Q
             problems << QStringLiteral("%1 has bits other than 0 and 1 set").arg(name);
         break;
     }
-    case FieldKind::Diagnostic:
+    case Bank1Kind::PlusOne:
         out.number(name, value,
                    value == 0 ? QStringLiteral("0 (off)")
                               : QStringLiteral("%1 (address %2)").arg(value).arg(value - 1));
         break;
-    case FieldKind::Checksum: {
+    case Bank1Kind::Checksum: {
         const quint32 computed =
-            bank1Checksum(std::span(reinterpret_cast<const quint8 *>(r.bytes(0, TBank1_Image::Size).data()),
-                                    size_t(TBank1_Image::Size)));
+            bank1Checksum(std::span(reinterpret_cast<const quint8 *>(r.bytes(0, Bank1Layout::Size).data()),
+                                    size_t(Bank1Layout::Size)));
         out.number(name, value);
         out.number(QStringLiteral("checksum_computed"), computed);
         if (computed != value)
@@ -134,8 +81,11 @@ void dumpBank1Field(const ByteReader &r, const Bank1Field &f, DumpWriter &out, Q
         break;
     }
     }
-    if (f.fixed && value != *f.fixed)
-        problems << QStringLiteral("%1 holds %2 instead of %3").arg(name).arg(value).arg(*f.fixed);
+    // Constants, and what the build stores, always hold the layout's value.
+    const bool fixed = (f.source == Bank1Source::Constant || f.source == Bank1Source::Build) &&
+                       f.kind != Bank1Kind::RepeatedByte;
+    if (fixed && value != f.value)
+        problems << QStringLiteral("%1 holds %2 instead of %3").arg(name).arg(value).arg(f.value);
 }
 
 } // namespace
@@ -147,19 +97,19 @@ QStringList dumpBank1(QByteArrayView data, DumpWriter &out)
     out.number(QStringLiteral("bank"), 1);
     out.number(QStringLiteral("size"), r.size());
     out.number(QStringLiteral("load_address"), Bank1_Load_Address, hexAddress(Bank1_Load_Address));
-    if (r.size() != TBank1_Image::Size) {
+    if (r.size() != Bank1Layout::Size) {
         problems
-            << QStringLiteral("the image has %1 bytes instead of %2").arg(r.size()).arg(TBank1_Image::Size);
+            << QStringLiteral("the image has %1 bytes instead of %2").arg(r.size()).arg(Bank1Layout::Size);
         writeProblems(out, problems);
         return problems;
     }
-    std::array<bool, TBank1_Image::Size> covered{};
-    for (const Bank1Field &field : kBank1Fields) {
+    std::array<bool, Bank1Layout::Size> covered{};
+    for (const Bank1FieldLayout &field : Bank1Layout::Fields) {
         dumpBank1Field(r, field, out, problems);
         std::fill_n(covered.begin() + field.offset, field.size, true);
     }
     QStringList stray;
-    for (int i = 0; i < TBank1_Image::Size; ++i) {
+    for (int i = 0; i < Bank1Layout::Size; ++i) {
         quint8 b = 0;
         r.u8(i, b);
         if (!covered[i] && b != 0)

@@ -1,6 +1,6 @@
 #include "bank2dump.h"
 
-#include "bank1image.h"
+#include "bank2layout.h"
 #include "bytereader.h"
 #include "conversions.h"
 #include "dumpwriter.h"
@@ -88,10 +88,7 @@ private:
                         .arg(Bank2::HeaderSize));
             return false;
         }
-        main.server_number = m_r.u32At(0);
-        main.ntp_poll = m_r.u32At(4);
-        main.ntp_address_add = m_r.u32At(8);
-        main.opcua_server_add = m_r.u32At(12);
+        Bank2::readRecord(m_r, 0, Bank2::HeaderFields, main);
 
         // A configuration without a servers file leaves the list address 0; with no server it is
         // never followed.
@@ -114,16 +111,7 @@ private:
         for (quint32 i = 0; i < main.server_number; ++i) {
             const qint64 at = serversAt + qint64(Bank2::ServerRecordSize) * i;
             Bank2::TOPC_UA_Server server;
-            server.server_address_add = m_r.u32At(at);
-            server.user_pass_auth_flag = m_r.u32At(at + 4);
-            server.username_add = m_r.u32At(at + 8);
-            server.password_add = m_r.u32At(at + 12);
-            server.cert_add = m_r.u32At(at + 16);
-            server.priv_key_add = m_r.u32At(at + 20);
-            server.security_type = m_r.u32At(at + 24);
-            server.security_policy = m_r.u32At(at + 28);
-            server.num_requests = m_r.u32At(at + 32);
-            server.requests_add = m_r.u32At(at + 36);
+            Bank2::readRecord(m_r, at, Bank2::ServerFields, server);
             const qint64 requestsAt = offsetOf(server.requests_add);
             if (server.num_requests > 0 &&
                 !m_r.contains(requestsAt, qint64(Bank2::RequestRecordSize) * server.num_requests)) {
@@ -156,38 +144,11 @@ private:
     Bank2::TOPC_UA_Var readRequest(qint64 at)
     {
         Bank2::TOPC_UA_Var var;
-        var.namespaceIndex = m_r.u16At(at);
-        var.identifierType = m_r.u16At(at + 2);
-        switch (var.identifierType) {
-        case 0:
-            var.numeric = m_r.u32At(at + 4);
-            break;
-        case 4:
-            var.Guid.data1 = m_r.u32At(at + 4);
-            var.Guid.data2 = m_r.u16At(at + 8);
-            var.Guid.data3 = m_r.u16At(at + 10);
-            for (int k = 0; k < 8; ++k)
-                m_r.u8(at + 12 + k, var.Guid.data4[k]);
-            break;
-        case 3:
-            var.Astring_add = m_r.u32At(at + 8);
-            m_nodeIdLengths.append(m_r.u32At(at + 4));
-            break;
-        case 5:
-            var.byteString_add = m_r.u32At(at + 8);
-            m_nodeIdLengths.append(m_r.u32At(at + 4));
-            break;
-        default:
-            break;
-        }
-        var.position = m_r.u32At(at + 20);
-        var.time = m_r.u32At(at + 24);
-        m_r.u8(at + 28, var.Atype);
-        m_r.u8(at + 29, var.is_read);
-        m_r.u8(at + 30, var.options);
-        m_r.u8(at + 31, var.StartBit);
-        var.Start = m_r.u16At(at + 32);
-        var.Tot = m_r.u16At(at + 34);
+        Bank2::readRecord(m_r, at, Bank2::RequestFields, var);
+        const quint32 length = Bank2::readNodeId(m_r, at, var);
+        if (var.identifierType == Bank2::NodeIdLayout::String ||
+            var.identifierType == Bank2::NodeIdLayout::ByteString)
+            m_nodeIdLengths.append(length);
         return var;
     }
 
@@ -226,16 +187,55 @@ private:
         m_out.reference(QLatin1String(addressField), address, QLatin1String(textField), text);
     }
 
+    // The fields of a record in layout order, each shown as its kind says.
+    template <typename Record, size_t N>
+    void emitFields(const QString &owner, Record &record, const Bank2::RecordField<Record> (&fields)[N])
+    {
+        using K = Bank2::FieldKind;
+        for (const Bank2::RecordField<Record> &f : fields) {
+            const quint32 value = Bank2::fieldValue(record, f);
+            const QString name = QLatin1String(f.name);
+            switch (f.kind) {
+            case K::Number:
+                m_out.number(name, value);
+                break;
+            case K::Address:
+                m_out.number(name, value, hexAddress(value));
+                break;
+            case K::TextAddress:
+                emitText(owner, f.name, f.textName, value, record.*(f.text));
+                break;
+            case K::Authorization:
+                m_out.number(name, value, codeText(value, value <= 2 ? Auth_To_Str(int(value)) : QString()));
+                break;
+            case K::SecurityType:
+                m_out.number(name, value, codeText(value, securityTypeText(value)));
+                break;
+            case K::SecurityPolicy:
+                m_out.number(name, value,
+                             codeText(value, value <= 5 ? SecPolicy_To_Str(int(value)) : QString()));
+                break;
+            case K::NodeType:
+                m_out.number(name, value, codeText(value, NodeType_To_Str(int(value))));
+                break;
+            case K::DataType:
+                m_out.number(name, value, codeText(value, DataType_To_Str(int(value))));
+                break;
+            case K::Options:
+                m_out.number(name, value, optionsText(quint8(value)));
+                break;
+            case K::NodeId:
+                if constexpr (std::is_same_v<Record, Bank2::TOPC_UA_Var>)
+                    emitNodeId(owner, record);
+                break;
+            }
+        }
+    }
+
     void emitHeader()
     {
-        Bank2::TOPC_UA_Main &main = m_d.main;
         m_out.beginGroup(QStringLiteral("header"));
-        m_out.number(QStringLiteral("server_number"), main.server_number);
-        m_out.number(QStringLiteral("ntp_poll"), main.ntp_poll);
-        emitText(QStringLiteral("header"), "ntp_address_add", "ntp_address", main.ntp_address_add,
-                 main.ntp_address);
-        m_out.number(QStringLiteral("opcua_server_add"), main.opcua_server_add,
-                     hexAddress(main.opcua_server_add));
+        emitFields(QStringLiteral("header"), m_d.main, Bank2::HeaderFields);
         m_out.end();
     }
 
@@ -246,24 +246,7 @@ private:
         const quint32 at = m_d.main.opcua_server_add + quint32(Bank2::ServerRecordSize * index);
         m_out.beginGroup(QStringLiteral("server"), QStringLiteral("%1 at %2").arg(owner, hexAddress(at)));
         m_out.number(QStringLiteral("number"), index + 1);
-        emitText(owner, "server_address_add", "server_address", server.server_address_add,
-                 server.server_address);
-        m_out.number(QStringLiteral("user_pass_auth_flag"), server.user_pass_auth_flag,
-                     codeText(server.user_pass_auth_flag, server.user_pass_auth_flag <= 2
-                                                              ? Auth_To_Str(int(server.user_pass_auth_flag))
-                                                              : QString()));
-        emitText(owner, "username_add", "username", server.username_add, server.username);
-        emitText(owner, "password_add", "password", server.password_add, server.password);
-        emitText(owner, "cert_add", "cert", server.cert_add, server.cert);
-        emitText(owner, "priv_key_add", "priv_key", server.priv_key_add, server.priv_key);
-        m_out.number(QStringLiteral("security_type"), server.security_type,
-                     codeText(server.security_type, securityTypeText(server.security_type)));
-        m_out.number(QStringLiteral("security_policy"), server.security_policy,
-                     codeText(server.security_policy, server.security_policy <= 5
-                                                          ? SecPolicy_To_Str(int(server.security_policy))
-                                                          : QString()));
-        m_out.number(QStringLiteral("num_requests"), server.num_requests);
-        m_out.number(QStringLiteral("requests_add"), server.requests_add, hexAddress(server.requests_add));
+        emitFields(owner, server, Bank2::ServerFields);
         m_out.beginList(QStringLiteral("requests"));
         for (int j = 0; j < server.requests.size(); ++j)
             emitRequest(index, j, server.requests_add + quint32(Bank2::RequestRecordSize * j),
@@ -274,18 +257,21 @@ private:
 
     void emitRequest(int server, int index, quint32 at, Bank2::TOPC_UA_Var &var)
     {
-        const QString owner = requestName(server, index);
         m_out.beginGroup(QStringLiteral("request"),
                          QStringLiteral("request %1 at %2").arg(index + 1).arg(hexAddress(at)));
         m_out.number(QStringLiteral("number"), index + 1);
-        m_out.number(QStringLiteral("namespaceIndex"), var.namespaceIndex);
-        m_out.number(QStringLiteral("identifierType"), var.identifierType,
-                     codeText(var.identifierType, NodeType_To_Str(var.identifierType)));
+        emitFields(requestName(server, index), var, Bank2::RequestFields);
+        m_out.end();
+    }
+
+    void emitNodeId(const QString &owner, Bank2::TOPC_UA_Var &var)
+    {
+        namespace N = Bank2::NodeIdLayout;
         switch (var.identifierType) {
-        case 0:
+        case N::Numeric:
             m_out.number(QStringLiteral("numeric"), var.numeric);
             break;
-        case 3: {
+        case N::String: {
             const quint32 length = m_nodeIdLengths.value(m_nextLength++);
             m_out.number(QStringLiteral("Astring_length"), length);
             var.Astring = resolveNodeId(owner, "Astring_add", length, var.Astring_add);
@@ -293,10 +279,10 @@ private:
                             var.Astring);
             break;
         }
-        case 4:
+        case N::Guid:
             m_out.plain(QStringLiteral("Guid"), guidToText(var.Guid));
             break;
-        case 5: {
+        case N::ByteString: {
             const quint32 length = m_nodeIdLengths.value(m_nextLength++);
             m_out.number(QStringLiteral("byteString_length"), length);
             var.byteString = resolveNodeId(owner, "byteString_add", length, var.byteString_add);
@@ -310,15 +296,17 @@ private:
                         .arg(var.identifierType));
             break;
         }
-        m_out.number(QStringLiteral("position"), var.position);
-        m_out.number(QStringLiteral("time"), var.time);
-        m_out.number(QStringLiteral("Atype"), var.Atype, codeText(var.Atype, DataType_To_Str(var.Atype)));
-        m_out.number(QStringLiteral("is_read"), var.is_read);
-        m_out.number(QStringLiteral("options"), var.options, optionsText(var.options));
-        m_out.number(QStringLiteral("StartBit"), var.StartBit);
-        m_out.number(QStringLiteral("Start"), var.Start);
-        m_out.number(QStringLiteral("Tot"), var.Tot);
-        m_out.end();
+    }
+
+    // Compares the address of every text of a record.
+    template <typename Record, size_t N, typename Compare>
+    static void compareTexts(const QString &owner, const Record &actual, const Record &expected,
+                             const Bank2::RecordField<Record> (&fields)[N], Compare compare)
+    {
+        for (const Bank2::RecordField<Record> &f : fields) {
+            if (f.kind == Bank2::FieldKind::TextAddress)
+                compare(owner, f.name, Bank2::fieldValue(actual, f), Bank2::fieldValue(expected, f));
+        }
     }
 
     // Lays the decoded records and texts out again as the builder does and compares every address and
@@ -333,23 +321,18 @@ private:
                 problem(QStringLiteral("%1: %2 is %3; the layout puts it at %4")
                             .arg(owner, QLatin1String(field), hexAddress(is), hexAddress(should)));
         };
-        compare(QStringLiteral("header"), "ntp_address_add", actual.ntp_address_add,
-                expected.ntp_address_add);
+        compareTexts(QStringLiteral("header"), actual, expected, Bank2::HeaderFields, compare);
         for (int i = 0; i < actual.opcua_server.size(); ++i) {
             const Bank2::TOPC_UA_Server &a = actual.opcua_server[i];
             const Bank2::TOPC_UA_Server &e = expected.opcua_server[i];
             const QString owner = serverName(i);
-            compare(owner, "server_address_add", a.server_address_add, e.server_address_add);
-            compare(owner, "username_add", a.username_add, e.username_add);
-            compare(owner, "password_add", a.password_add, e.password_add);
-            compare(owner, "cert_add", a.cert_add, e.cert_add);
-            compare(owner, "priv_key_add", a.priv_key_add, e.priv_key_add);
+            compareTexts(owner, a, e, Bank2::ServerFields, compare);
             compare(owner, "requests_add", a.requests_add, e.requests_add);
             for (int j = 0; j < a.requests.size(); ++j) {
-                if (a.requests[j].identifierType == 3)
+                if (a.requests[j].identifierType == Bank2::NodeIdLayout::String)
                     compare(requestName(i, j), "Astring_add", a.requests[j].Astring_add,
                             e.requests[j].Astring_add);
-                else if (a.requests[j].identifierType == 5)
+                else if (a.requests[j].identifierType == Bank2::NodeIdLayout::ByteString)
                     compare(requestName(i, j), "byteString_add", a.requests[j].byteString_add,
                             e.requests[j].byteString_add);
             }

@@ -7,119 +7,73 @@ namespace Bank2 {
 
 namespace {
 
-struct TypeSize
-{
-    const char16_t *name;
-    int size;
-};
-
-constexpr TypeSize kTypeSizes[] = {
-    {u"BOOLEAN", 1}, {u"INT8", 1},   {u"UINT8", 1},    {u"INT16", 2},  {u"UINT16", 2},
-    {u"INT32", 4},   {u"UINT32", 4}, {u"INT64", 8},    {u"UINT64", 8}, {u"FLOAT", 4},
-    {u"DOUBLE", 8},  {u"STRING", 0}, {u"DATETIME", 8}, {u"GUID", 16},  {u"BYTESTRING", 0},
-};
-
-bool sameType(const QString &varType, QStringView name)
-{
-    return equalsFoldingAsciiLetters(trimControl(varType), name);
-}
-
-// Every text of the header and the servers in image order, with its address field.
-template <typename Main, typename Visit> void forEachText(Main &main, Visit visit)
-{
-    visit(main.ntp_address, main.ntp_address_add);
-    for (auto &server : main.opcua_server) {
-        visit(server.server_address, server.server_address_add);
-        visit(server.username, server.username_add);
-        visit(server.password, server.password_add);
-        visit(server.cert, server.cert_add);
-        visit(server.priv_key, server.priv_key_add);
-    }
-}
+namespace N = NodeIdLayout;
 
 const QString *nodeIdText(const TOPC_UA_Var &var)
 {
-    if (var.identifierType == 3)
+    if (var.identifierType == N::String)
         return &var.Astring;
-    if (var.identifierType == 5)
+    if (var.identifierType == N::ByteString)
         return &var.byteString;
     return nullptr;
 }
 
-void writeNodeId(ByteWriter &out, const TOPC_UA_Var &var)
+// The 16 node-id bytes in the form identifierType selects; zero for an unknown type.
+void writeNodeId(ByteWriter &out, const TOPC_UA_Var &var, int size)
 {
+    QByteArray bytes(size, '\0');
+    auto put = [&bytes](int offset, quint32 value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes[offset + i] = char(quint8(value >> (8 * i)));
+    };
     switch (var.identifierType) {
-    case 0:
-        out.u32(var.numeric);
-        out.zeros(12);
+    case N::Numeric:
+        put(N::ValueOffset, var.numeric, 4);
         break;
-    case 3:
-        out.u32(quint32(var.Astring.size()));
-        out.u32(var.Astring_add);
-        out.zeros(8);
-        break;
-    case 4:
-        out.u32(var.Guid.data1);
-        out.u16(var.Guid.data2);
-        out.u16(var.Guid.data3);
-        for (const quint8 b : var.Guid.data4)
-            out.u8(b);
-        break;
-    case 5:
-        out.u32(quint32(var.byteString.size()));
-        out.u32(var.byteString_add);
-        out.zeros(8);
+    case N::Guid:
+        put(N::Data1Offset, var.Guid.data1, 4);
+        put(N::Data2Offset, var.Guid.data2, 2);
+        put(N::Data3Offset, var.Guid.data3, 2);
+        for (int i = 0; i < int(var.Guid.data4.size()); ++i)
+            put(N::Data4Offset + i, var.Guid.data4[size_t(i)], 1);
         break;
     default:
-        out.zeros(16);
+        if (const QString *text = nodeIdText(var)) {
+            put(N::LengthOffset, quint32(text->size()), 4);
+            put(N::AddressOffset, var.identifierType == N::String ? var.Astring_add : var.byteString_add, 4);
+        }
         break;
     }
+    out.bytes(bytes);
 }
 
-void writeRequest(ByteWriter &out, const TOPC_UA_Var &var)
+// Writes a record's fields one after the other, as the layout lays them out.
+template <typename Record, size_t N>
+void writeRecord(ByteWriter &out, const Record &record, const RecordField<Record> (&fields)[N])
 {
-    out.u16(var.namespaceIndex);
-    out.u16(var.identifierType);
-    writeNodeId(out, var);
-    out.u32(var.position);
-    out.u32(var.time);
-    out.u8(var.Atype);
-    out.u8(var.is_read);
-    out.u8(var.options);
-    out.u8(var.StartBit);
-    out.u16(var.Start);
-    out.u16(var.Tot);
-}
-
-void writeServer(ByteWriter &out, const TOPC_UA_Server &server)
-{
-    out.u32(server.server_address_add);
-    out.u32(server.user_pass_auth_flag);
-    out.u32(server.username_add);
-    out.u32(server.password_add);
-    out.u32(server.cert_add);
-    out.u32(server.priv_key_add);
-    out.u32(server.security_type);
-    out.u32(server.security_policy);
-    out.u32(server.num_requests);
-    out.u32(server.requests_add);
+    for (const RecordField<Record> &f : fields) {
+        const quint32 value = fieldValue(record, f);
+        if constexpr (std::is_same_v<Record, TOPC_UA_Var>) {
+            if (f.kind == FieldKind::NodeId) {
+                writeNodeId(out, record, f.size);
+                continue;
+            }
+        }
+        switch (f.size) {
+        case 1:
+            out.u8(quint8(value));
+            break;
+        case 2:
+            out.u16(quint16(value));
+            break;
+        default:
+            out.u32(value);
+            break;
+        }
+    }
 }
 
 } // namespace
-
-int Type_Size(const QString &varType)
-{
-    for (const TypeSize &type : kTypeSizes) {
-        if (sameType(varType, type.name))
-            return type.size;
-    }
-    return 1;
-}
-
-bool Is_String_Type(const QString &varType)
-{
-    return sameType(varType, u"STRING") || sameType(varType, u"BYTESTRING");
-}
 
 qint64 assignAddresses(TOPC_UA_Main &main, quint32 base)
 {
@@ -145,10 +99,10 @@ qint64 assignAddresses(TOPC_UA_Main &main, quint32 base)
     });
     for (TOPC_UA_Server &server : main.opcua_server) {
         for (TOPC_UA_Var &var : server.requests) {
-            if (var.identifierType == 3) {
+            if (var.identifierType == N::String) {
                 var.Astring_add = quint32(next);
                 next += var.Astring.size();
-            } else if (var.identifierType == 5) {
+            } else if (var.identifierType == N::ByteString) {
                 var.byteString_add = quint32(next);
                 next += var.byteString.size();
             }
@@ -160,15 +114,12 @@ qint64 assignAddresses(TOPC_UA_Main &main, quint32 base)
 qint64 Pack_Bank2(const TOPC_UA_Main &main, qint64 position, std::span<quint8> buffer, qint64 limit)
 {
     ByteWriter out(buffer, position, limit);
-    out.u32(main.server_number);
-    out.u32(main.ntp_poll);
-    out.u32(main.ntp_address_add);
-    out.u32(main.opcua_server_add);
+    writeRecord(out, main, HeaderFields);
     for (const TOPC_UA_Server &server : main.opcua_server)
-        writeServer(out, server);
+        writeRecord(out, server, ServerFields);
     for (const TOPC_UA_Server &server : main.opcua_server) {
         for (const TOPC_UA_Var &var : server.requests)
-            writeRequest(out, var);
+            writeRecord(out, var, RequestFields);
     }
     out.u8(0); // every empty text points here
 

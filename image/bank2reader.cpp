@@ -1,9 +1,11 @@
 #include "bank2reader.h"
 
-#include "atomicxml.h"
+#include "bytewriter.h"
 #include "conversions.h"
 #include "integerreader.h"
-#include "integerreader.h"
+#include "opcuaclientschema.h"
+#include "quotedtext.h"
+#include "xmlfile.h"
 
 #include <QDomDocument>
 #include <QFileInfo>
@@ -11,6 +13,9 @@
 namespace Bank2 {
 
 namespace {
+
+namespace Schema = OpcUaClientSchema;
+using Schema::BankRead;
 
 // A fault of the file; carries the whole message for the user.
 struct ReadFault
@@ -35,23 +40,46 @@ public:
         throw ReadFault{QStringLiteral("%1: %2: %3").arg(m_path, where, what)};
     }
 
-    QString required(const QDomElement &e, const QString &name) const
+    // An attribute as the builder reads it: a required one must be there, an optional one reads as
+    // an empty text when missing.
+    QString text(const QDomElement &e, const Schema::AttributeSpec &spec) const
     {
-        if (!e.hasAttribute(name))
-            fail(QStringLiteral("the attribute %1 is missing").arg(name));
-        return e.attribute(name);
+        Q_ASSERT(spec.bank != BankRead::Unread);
+        if (spec.bank == BankRead::Required && !e.hasAttribute(spec.name))
+            fail(QStringLiteral("the attribute %1 is missing").arg(spec.name));
+        return e.attribute(spec.name);
+    }
+    QString text(const QDomElement &e, Schema::ServerAttribute a) const
+    {
+        return text(e, Schema::ServerAttributes[size_t(a)]);
+    }
+    QString text(const QDomElement &e, Schema::VariableAttribute a) const
+    {
+        return text(e, Schema::VariableAttributes[size_t(a)]);
     }
 
-    int requiredInteger(const QDomElement &e, const QString &name) const
+    // A zero-terminated text of the image: refused when a character would end it early.
+    QString deviceText(const QDomElement &e, Schema::ServerAttribute a) const
     {
-        const QString text = required(e, name);
-        int value = 0;
-        if (!tryReadInteger(text, value))
-            fail(QStringLiteral("the attribute %1 is not an integer: \"%2\"").arg(name, text));
+        const QString value = text(e, a);
+        const bool secret = a == Schema::SPassword || a == Schema::SPrivateKey;
+        const QString problem = zeroByteProblem(Schema::name(a), value, secret);
+        if (!problem.isEmpty())
+            fail(problem);
         return value;
     }
 
-    QDomElement requiredChild(const QDomElement &parent, const QString &name) const
+    int integer(const QDomElement &e, Schema::VariableAttribute a) const
+    {
+        const QString value = text(e, a);
+        int result = 0;
+        if (!tryReadInteger(value, result))
+            fail(
+                QStringLiteral("the attribute %1 is not an integer: %2").arg(Schema::name(a), quoted(value)));
+        return result;
+    }
+
+    QDomElement requiredChild(const QDomElement &parent, QLatin1String name) const
     {
         const QDomElement child = parent.firstChildElement(name);
         if (child.isNull())
@@ -66,66 +94,49 @@ private:
     int m_variable;
 };
 
-bool isEnabled(const QDomElement &e)
+// Only enabled servers and variables are examined further.
+bool isEnabled(const QDomElement &e, QLatin1String enable)
 {
-    return isFlagOn(e.attribute(QStringLiteral("Enable")));
+    return isFlagOn(e.attribute(enable));
 }
 
-quint8 flagBit(const QDomElement &e, const char *name, quint8 bit)
+quint8 flagBit(const QDomElement &e, Schema::VariableAttribute a, quint8 bit)
 {
-    return isFlagOn(e.attribute(QLatin1String(name))) ? bit : quint8(0);
-}
-
-// Where a read variable's value lies within what the server returns: whole elements of an array,
-// a slice of a string, or the whole value.
-void setReadRange(TOPC_UA_Var &var, const QDomElement &e, const QString &varType)
-{
-    const int size = Type_Size(varType);
-    int start = 0;
-    int length = 0;
-    const bool haveRange = tryReadInteger(e.attribute(QStringLiteral("Start")), start) &&
-                           tryReadInteger(e.attribute(QStringLiteral("Length")), length);
-    if (haveRange && e.attribute(QStringLiteral("VarArray")) == u"Array") {
-        var.Start = quint16(qint64(start) * size);
-        var.Tot = quint16(qint64(length) * size);
-    } else if (haveRange && Is_String_Type(varType)) {
-        var.Start = quint16(start);
-        var.Tot = quint16(length);
-    } else {
-        var.Start = 0;
-        var.Tot = quint16(size);
-    }
+    return isFlagOn(e.attribute(Schema::name(a))) ? bit : quint8(0);
 }
 
 TOPC_UA_Var readVariable(const QDomElement &e, bool isRead, const Place &place)
 {
+    using namespace Schema;
     TOPC_UA_Var var;
-    var.namespaceIndex = quint16(place.requiredInteger(e, QStringLiteral("NameSpaceIndex")));
-    var.identifierType = Str_To_NodeType(place.required(e, QStringLiteral("NodeType")));
-    const QString nodeId = place.required(e, QStringLiteral("NodeID"));
+    var.namespaceIndex = quint16(place.integer(e, VNameSpaceIndex));
+    var.identifierType = Str_To_NodeType(place.text(e, VNodeType));
+    const QString nodeId = place.text(e, VNodeID);
     var.Astring = nodeId;
     var.byteString = nodeId;
     Str_To_Guid(nodeId, var.Guid);
     // Read and write variables alike keep a numeric identifier up to 4294967295 whole.
     var.numeric = quint32(readInteger64(nodeId, 0));
-    var.position = quint32(place.requiredInteger(e, QStringLiteral("Position")));
-    const QString varType = place.required(e, QStringLiteral("VarType"));
+    var.position = quint32(place.integer(e, VPosition));
+    const QString varType = place.text(e, VVarType);
     var.Atype = Str_To_DataType(varType);
     int startBit = 0;
-    var.StartBit = tryReadInteger(e.attribute(QStringLiteral("StartBit")), startBit) ? quint8(startBit) : 0;
-    const quint8 swaps = flagBit(e, "Swap", Option::SwapBytes) | flagBit(e, "Swap_Word", Option::SwapWords) |
-                         flagBit(e, "Swap_All", Option::SwapAll);
+    var.StartBit = tryReadInteger(place.text(e, VStartBit), startBit) ? quint8(startBit) : 0;
+    const quint8 swaps = flagBit(e, VSwap, Option::SwapBytes) | flagBit(e, VSwap_Word, Option::SwapWords) |
+                         flagBit(e, VSwap_All, Option::SwapAll);
 
     if (isRead) {
-        var.time = quint32(place.requiredInteger(e, QStringLiteral("Time")));
+        var.time = quint32(place.integer(e, VTime));
         var.is_read = 1;
         var.options = Option::OnTimer | swaps;
-        setReadRange(var, e, varType);
+        const ReadRange range = readRange(place.text(e, VVarArray), place.text(e, VStart), place.text(e, VLength), varType);
+        var.Start = range.Start;
+        var.Tot = range.Tot;
     } else {
-        var.time = quint32(readInteger(place.required(e, QStringLiteral("Time")), 0));
+        var.time = quint32(readInteger(place.text(e, VTime), 0));
         var.is_read = 0;
-        var.options = flagBit(e, "OnChange", Option::OnChange) | flagBit(e, "OnCMD", Option::OnCommand) |
-                      flagBit(e, "OnTimer", Option::OnTimer) | swaps;
+        var.options = flagBit(e, VOnChange, Option::OnChange) | flagBit(e, VOnCMD, Option::OnCommand) |
+                      flagBit(e, VOnTimer, Option::OnTimer) | swaps;
         var.Start = 0;
         var.Tot = 0;
     }
@@ -138,7 +149,7 @@ void readVariables(const QDomElement &list, bool isRead, const QString &path, in
     int number = 0;
     for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         ++number;
-        if (isEnabled(e))
+        if (isEnabled(e, Schema::name(Schema::VEnable)))
             requests.append(
                 readVariable(e, isRead, Place(path, serverNumber, isRead ? "read" : "write", number)));
     }
@@ -148,18 +159,18 @@ TOPC_UA_Server readServer(const QDomElement &e, const QString &path, int number)
 {
     const Place place(path, number);
     TOPC_UA_Server server;
-    server.server_address = place.required(e, QStringLiteral("ServerAddress"));
-    server.user_pass_auth_flag = Str_To_Auth(place.required(e, QStringLiteral("Authorization")));
-    server.username = place.required(e, QStringLiteral("UserName"));
-    server.password = place.required(e, QStringLiteral("Password"));
-    server.cert = place.required(e, QStringLiteral("Certificate"));
-    server.priv_key = place.required(e, QStringLiteral("PrivateKey"));
-    server.security_type = quint32(Str_To_SecType(place.required(e, QStringLiteral("SecurityType")))) + 1;
-    server.security_policy = Str_To_SecPolicy(place.required(e, QStringLiteral("SecurityPolicy")));
+    server.server_address = place.deviceText(e, Schema::SServerAddress);
+    server.user_pass_auth_flag = Str_To_Auth(place.text(e, Schema::SAuthorization));
+    server.username = place.deviceText(e, Schema::SUserName);
+    server.password = place.deviceText(e, Schema::SPassword);
+    server.cert = place.deviceText(e, Schema::SCertificate);
+    server.priv_key = place.deviceText(e, Schema::SPrivateKey);
+    server.security_type = quint32(Str_To_SecType(place.text(e, Schema::SSecurityType))) + 1;
+    server.security_policy = Str_To_SecPolicy(place.text(e, Schema::SSecurityPolicy));
 
-    const QDomElement variables = place.requiredChild(e, QStringLiteral("OPC_UA_Variables"));
-    const QDomElement readList = place.requiredChild(variables, QStringLiteral("OPC_UA_Read_Var"));
-    const QDomElement writeList = place.requiredChild(variables, QStringLiteral("OPC_UA_Write_Var"));
+    const QDomElement variables = place.requiredChild(e, Schema::Variables);
+    const QDomElement readList = place.requiredChild(variables, Schema::ReadList);
+    const QDomElement writeList = place.requiredChild(variables, Schema::WriteList);
     readVariables(readList, true, path, number, server.requests);
     readVariables(writeList, false, path, number, server.requests);
     server.num_requests = quint32(server.requests.size());
@@ -170,20 +181,20 @@ QList<TOPC_UA_Server> readServers(const QString &path)
 {
     QDomDocument document;
     QString loadError;
-    if (!loadXmlFile(path, document, &loadError))
+    if (!loadXmlFile(path, document, &loadError, XmlLimits::clientFile()))
         throw ReadFault{loadError};
     QDomElement root;
     for (QDomNode n = document.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        if (n.isElement() && n.nodeName() == u"OPC_UA_Client") {
+        if (n.isElement() && n.nodeName() == Schema::Root) {
             root = n.toElement();
             break;
         }
     }
     if (root.isNull())
-        throw ReadFault{QStringLiteral("%1: the element OPC_UA_Client is missing").arg(path)};
-    const QDomElement list = root.firstChildElement(QStringLiteral("OPC_UA_Server_List"));
+        throw ReadFault{QStringLiteral("%1: the element %2 is missing").arg(path, Schema::Root)};
+    const QDomElement list = root.firstChildElement(Schema::ServerList);
     if (list.isNull())
-        throw ReadFault{QStringLiteral("%1: the element OPC_UA_Server_List is missing").arg(path)};
+        throw ReadFault{QStringLiteral("%1: the element %2 is missing").arg(path, Schema::ServerList)};
 
     // Servers are numbered as the editor lists them, disabled ones included; disabled servers are
     // not examined further, so they may be incomplete.
@@ -191,7 +202,7 @@ QList<TOPC_UA_Server> readServers(const QString &path)
     int number = 0;
     for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         ++number;
-        if (isEnabled(e))
+        if (isEnabled(e, Schema::name(Schema::SEnable)))
             servers.append(readServer(e, path, number));
     }
     return servers;

@@ -1,14 +1,14 @@
 #include "bankbuild.h"
 
-#include "appstate.h"
 #include "bankbuilder.h"
-#include "updatedevice.h"
+#include "configurationfiles.h"
 
-bool buildAndSaveBanks(const QString &configFolder, QString *error)
+bool buildBanks(const QString &configFolder, BankImages &images, QString *error)
 {
-    AppState configuration;
-    configuration.Active_Conf_Path = configFolder;
-    configuration.Set_Files();
+    const ConfigurationFiles configuration = ConfigurationFiles::in(configFolder);
     BankBuilder builder;
-    return buildBankFiles(builder, configuration, error);
+    if (!builder.Build_Bank_Images(configuration.File_ParGen, configuration.File_OPC_UA_Client, error))
+        return false;
+    images = {builder.bank1Bytes(), builder.bank2Bytes()};
+    return true;
 }

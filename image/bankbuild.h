@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-// Builds both bank images of the configuration folder and writes bin/bank1.bin and bin/bank2.bin
-// there. On failure returns false, writes neither file, and sets error to a text that names the file
-// and what is wrong.
-bool buildAndSaveBanks(const QString &configFolder, QString *error);
+// The two images of one build, in memory.
+struct BankImages
+{
+    QByteArray bank1;
+    QByteArray bank2;
+};
+
+// Builds both bank images of the configuration folder in memory; writes nothing. On failure returns
+// false and sets error to a text that names the file and what is wrong.
+bool buildBanks(const QString &configFolder, BankImages &images, QString *error);

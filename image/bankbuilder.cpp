@@ -16,7 +16,7 @@ bool BankBuilder::Build_Bank_Images(const QString &File_ParGen, const QString &F
     Init_Bank1(Bank1);
     if (!Read_ParGen_Bank1(File_ParGen, Bank1, OPC_UA_Main, error))
         return false;
-    Bank1.setU32(Bank1Offset::Bank2Base, Bank2_Base);
+    Bank1.set(Bank1Field::Bank2Base, Bank2_Base);
     if (!Bank2::Read_OPC_UA_Client_Main(File_OPC_UA_Client, Bank2_Base, OPC_UA_Main, error))
         return false;
 

@@ -14,7 +14,7 @@ class BankBuilder
 public:
     static constexpr int BufferSize = 131072;
     // The largest variable bank the device takes.
-    static constexpr int Bank2_Limit = 0x1FFFF;
+    static constexpr int Bank2_Limit = ::Bank2_Limit;
 
     BankBuilder();
 

@@ -1,5 +1,8 @@
 #include "bytewriter.h"
 
+#include "quotedtext.h"
+#include "textutil.h"
+
 #include <algorithm>
 
 ByteWriter::ByteWriter(std::span<quint8> buffer, qsizetype position, qsizetype limit)
@@ -62,6 +65,21 @@ void ByteWriter::text(QStringView text)
         return;
     for (const QChar c : text)
         m_buffer[size_t(m_position++)] = quint8(c.unicode());
+}
+
+QString zeroByteProblem(const QString &name, QStringView text, bool secret)
+{
+    const qsizetype i = std::find_if(text.begin(), text.end(), isStoredAsZero) - text.begin();
+    if (i == text.size())
+        return QString();
+    const QString why = QStringLiteral("which the device would store as a zero byte, the end of the text "
+                                       "(it keeps the low 8 bits of each character)");
+    if (secret)
+        return QStringLiteral("%1 holds a character, %2").arg(name, why);
+    return QStringLiteral("%1 %2 holds U+%3 (character %4), %5")
+        .arg(name, quoted(text), QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, u'0'))
+        .arg(i + 1)
+        .arg(why);
 }
 
 QByteArray lowBytes(QStringView text)

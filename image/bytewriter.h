@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 #include <span>
 
@@ -34,3 +35,9 @@ private:
 
 // The bytes of a text as the device images carry it: the low 8 bits of each character's code.
 QByteArray lowBytes(QStringView text);
+
+// A zero-terminated text keeps the low 8 bits of each character: a character whose code is a multiple
+// of 256 (U+0100, U+4E00, ...) would become a zero byte and end the text early. Empty when text has
+// none; else why name (a value of a file) is refused, naming the first such character and quoting
+// the value unless it is a secret.
+QString zeroByteProblem(const QString &name, QStringView text, bool secret = false);

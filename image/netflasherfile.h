@@ -1,17 +1,11 @@
 #pragma once
 
+#include "netflasherschema.h"
+
 #include <QDomDocument>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// The images one update loads, in the order they are written to the parameter file.
-enum class UpdateImage
-{
-    Firmware,
-    Bank1,
-    Bank2
-};
 
 // The update options by their item index in the option list.
 namespace UpdateOption {
@@ -40,12 +34,11 @@ struct NetFlasherRequest
 NetFlasherRequest makeNetFlasherRequest(const QString &deviceAddress, int updateOption, bool readBack,
                                         const QString &dirMaster, const QString &configurationFolder);
 
-// The children of the root before Operations, and the twenty children of one Operation, in file order.
-const QStringList &netFlasherHeaderElements();
-const QStringList &netFlasherOperationElements();
-
 // The parameter file's document; an empty document when the option is unknown.
 QDomDocument buildNetFlasherDocument(const NetFlasherRequest &request);
+
+// The parameter file's bytes as written; false with the reason when the option is unknown.
+bool netFlasherFileBytes(const NetFlasherRequest &request, QByteArray &bytes, QString *error);
 
 // Writes <folder>/NetFlasher.xml, replacing it whole or leaving the old one; false with the reason.
 bool Compile_XML_Parameter_New_Boot(const NetFlasherRequest &request, const QString &folder, QString *error);

@@ -1,37 +1,15 @@
 #include "ping.h"
 
+#include "quotedtext.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QStringList>
 
 PingClock PingClock::system()
 {
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
     return {[timer] { return timer->elapsed(); }, [] { QCoreApplication::processEvents(); }};
-}
-
-bool parseDeviceAddress(const QString &text, quint32 &address)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    quint32 value = 0;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return false;
-        int octet = 0;
-        for (const QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-            octet = octet * 10 + (c.unicode() - '0');
-        }
-        if (octet > 255)
-            return false;
-        value = (value << 8) | quint32(octet);
-    }
-    address = value;
-    return true;
 }
 
 bool Send_Ping(const QString &target, EchoTransport &transport, int &ping_res, const PingClock &clock,
@@ -45,7 +23,7 @@ bool Send_Ping(const QString &target, EchoTransport &transport, int &ping_res, c
     quint32 address = 0;
     if (!parseDeviceAddress(target, address)) {
         if (error)
-            *error = QStringLiteral("\"%1\" is not an IPv4 address").arg(target);
+            *error = QStringLiteral("%1 is not an IPv4 address").arg(quoted(target));
         return false;
     }
     if (!transport.open(error))

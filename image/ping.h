@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ipaddress.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -41,10 +43,6 @@ constexpr int NoReplyYet = 0;
 constexpr int Replied = 1;
 constexpr int NotAnswered = 2;
 } // namespace PingResult
-
-// A dotted IPv4 address of four decimal parts from 0 to 255, nothing else (no blanks, no host names,
-// no other number forms); address is in host byte order.
-bool parseDeviceAddress(const QString &text, quint32 &address);
 
 // Pings the target until two replies came or 5 s passed; true when the last request was answered.
 // ping_res is reset to 0 first and then holds the outcome of the last request; an address that

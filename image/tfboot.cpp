@@ -1,13 +1,12 @@
 #include "tfboot.h"
 
 #include "appidentity.h"
-#include "appstate.h"
-#include "bootupdate.h"
 #include "ipaddress.h"
 #include "messageservice.h"
 #include "pingsocket.h"
 #include "serialports.h"
 #include "texttable.h"
+#include "updaterhandover.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,7 +154,6 @@ void TFBoot::FormShow()
 {
     if (Form_Type != Ethernet_Layout)
         return;
-    const AppState &state = appState();
     Set_Lang();
     m_title.L_SW_Code->setText(AppIdentity::SW_Code);
 
@@ -182,13 +180,13 @@ void TFBoot::FormShow()
         setTabOrder(chain[i - 1], chain[i]);
 
     std::array<QString, 4> parts;
-    if (!state.Last_IP_Address.isEmpty() && Split_IP_Address(state.Last_IP_Address, parts)) {
+    if (!remembered.Last_IP_Address.isEmpty() && Split_IP_Address(remembered.Last_IP_Address, parts)) {
         for (int i = 0; i < 4; ++i)
             m_eIp[i]->setText(parts[i]);
     }
-    if (state.Update_Option >= 0 && state.Update_Option < m_cbUpdateOptions->count())
-        m_cbUpdateOptions->setCurrentIndex(state.Update_Option);
-    m_cbReadBack->setChecked(state.Update_Read_Back);
+    if (remembered.Update_Option >= 0 && remembered.Update_Option < m_cbUpdateOptions->count())
+        m_cbUpdateOptions->setCurrentIndex(remembered.Update_Option);
+    m_cbReadBack->setChecked(remembered.Update_Read_Back);
 
     if (m_eIp[0]->isEnabled())
         m_eIp[0]->setFocus();
@@ -271,15 +269,14 @@ void TFBoot::Btn_UpdateClick()
         return;
     }
 
-    AppState &state = appState();
-    state.Last_IP_Address = ipAddressText();
-    state.Update_Option = m_cbUpdateOptions->currentIndex();
-    state.Update_Read_Back = m_cbReadBack->isChecked();
+    remembered.Last_IP_Address = ipAddressText();
+    remembered.Update_Option = m_cbUpdateOptions->currentIndex();
+    remembered.Update_Read_Back = m_cbReadBack->isChecked();
 
     const NetFlasherRequest request =
-        makeNetFlasherRequest(ipAddressText(), state.Update_Option, state.Update_Read_Back, state.Dir_Master,
-                              state.Active_Conf_Path);
-    const UpdaterHandover handover = handOverToUpdater(request, state.Dir_Exe, m_installedFolder);
+        makeNetFlasherRequest(ipAddressText(), remembered.Update_Option, remembered.Update_Read_Back,
+                              folders.Dir_Master, folders.Active_Conf_Path);
+    const UpdaterHandover handover = handOverToUpdater(request, folders.Dir_Exe, m_installedFolder);
     setBusy(false);
     if (!handover.written()) {
         showError(handover.error);

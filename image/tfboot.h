@@ -39,6 +39,25 @@ public:
     int Form_Type = Ethernet_Layout;
     int ping_res = PingResult::NoReplyYet;
 
+    // The folders Execute works with, handed in before the dialog opens.
+    struct Folders
+    {
+        QString Dir_Exe;          // the home folder: NetFlasher.xml, and the updater when it is there
+        QString Dir_Master;       // the firmware image
+        QString Active_Conf_Path; // the configuration whose bank files are loaded
+    };
+    Folders folders;
+
+    // The address and choices the dialog opens with; an Execute that reached the device replaces them,
+    // and the opener keeps them for the next time.
+    struct Remembered
+    {
+        QString Last_IP_Address = QStringLiteral("192.168.2.205");
+        int Update_Option = 0;
+        bool Update_Read_Back = true;
+    };
+    Remembered remembered;
+
     // The four edits' texts joined by ".".
     QString ipAddressText() const;
 

@@ -2,6 +2,7 @@
 
 #include "ansicodec.h"
 #include "integerreader.h"
+#include "quotedtext.h"
 #include "textutil.h"
 
 #include <QRegularExpression>
@@ -38,8 +39,9 @@ LineResult parseLine(const QString &raw, int tableSize)
     const QString indexText = indexEnd > 3 ? trimControl(QStringView(line).mid(3, indexEnd - 3)) : QString();
     int index = 0;
     if (!tryReadInteger(indexText, index)) {
-        result.ignoredBecause = indexText.isEmpty() ? QStringLiteral("no index before \"=\"")
-                                                    : QStringLiteral("index \"%1\" is not a number").arg(indexText);
+        result.ignoredBecause = indexText.isEmpty()
+                                    ? QStringLiteral("no index before \"=\"")
+                                    : QStringLiteral("index %1 is not a number").arg(quoted(indexText));
         return result;
     }
     if (index < 0 || index >= tableSize) {

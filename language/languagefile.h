@@ -18,6 +18,9 @@ struct LanguageFileContent
     QList<IgnoredLine> ignored;
 };
 
+// The largest language file read: several times the complete table in UTF-16.
+constexpr qint64 LanguageFileMaxBytes = 4 << 20;
+
 // Parses a language file's bytes. Entry lines read "STR<index> =<text>"; the text may be cut by the
 // comment mark "/#/" and protected from trimming by the sign "¶". Indexes at or above tableSize are ignored.
 LanguageFileContent parseLanguageFile(const QByteArray &bytes, int tableSize);

@@ -23,6 +23,12 @@ MessageText &MessageText::value(const QString &value)
 
 MessageText &MessageText::value(qint64 number) { return value(QString::number(number)); }
 
+MessageText &MessageText::append(const MessageText &other)
+{
+    m_pieces.append(other.m_pieces);
+    return *this;
+}
+
 int MessageText::index() const
 {
     for (const Piece &p : m_pieces) {

@@ -17,6 +17,8 @@ public:
     MessageText &text(int index);
     MessageText &value(const QString &value);
     MessageText &value(qint64 number);
+    // Appends the pieces of another message.
+    MessageText &append(const MessageText &other);
 
     bool isNull() const { return m_pieces.isEmpty(); }
     // The first text index, the message's identity in tests.

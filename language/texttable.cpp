@@ -1,5 +1,6 @@
 #include "texttable.h"
 
+#include "boundedfile.h"
 #include "languagefile.h"
 
 #include <QDir>
@@ -31,11 +32,8 @@ void TextTable::Load_English_Texts()
 
 bool TextTable::Read_Language_File(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!readBoundedFile(path, bytes, LanguageFileMaxBytes, nullptr))
         return false;
     if (m_texts.size() != Text_Table_Size)
         Load_English_Texts();

@@ -1,24 +1,14 @@
 #include "bank1check.h"
 
-#include "bootfiles.h"
-#include "byteview.h"
+#include "bank1layout.h"
+#include "bytereader.h"
+#include "updatefiles.h"
 
 namespace {
 
-// Offsets in the fixed bank.
-constexpr int ProfinetAddressOffset = 0x028;
-constexpr int StationNameOffset = 0x050;
-constexpr int StationNameSize = 16;
-constexpr int OpcUaClientAddressOffset = 0x184;
-constexpr int DeviceNameOffset = 0x514;
-constexpr int DeviceNameSize = 32;
-constexpr int Bank2BaseOffset = 0x624;
-constexpr int VersionOffset = 0x66C;
-constexpr int VersionSize = 8;
-constexpr int ChecksumOffset = 0x7FC;
-
-QString dotted(const QByteArray &image, int offset)
+QString dotted(const QByteArray &image, Bank1Field field)
 {
+    const int offset = Bank1Layout::field(field).offset;
     return QStringLiteral("%1.%2.%3.%4")
         .arg(quint8(image[offset]))
         .arg(quint8(image[offset + 1]))
@@ -27,44 +17,49 @@ QString dotted(const QByteArray &image, int offset)
 }
 
 // A zero-filled text field: the bytes before the first zero, one character each.
-QString textField(const QByteArray &image, int offset, int size)
+QString textField(const QByteArray &image, Bank1Field field)
 {
-    QByteArray bytes = image.mid(offset, size);
+    const Bank1FieldLayout &layout = Bank1Layout::field(field);
+    QByteArray bytes = image.mid(layout.offset, layout.size);
     const qsizetype end = bytes.indexOf('\0');
     if (end >= 0)
         bytes.truncate(end);
     return QString::fromLatin1(bytes);
 }
 
+// The last byte of a text field, which must be the zero that ends the text.
+bool endsWithZero(const QByteArray &image, Bank1Field field)
+{
+    const Bank1FieldLayout &layout = Bank1Layout::field(field);
+    return image[layout.offset + layout.size - 1] == '\0';
+}
+
 } // namespace
 
 bool checkBank1(const QByteArray &image, Bank1Facts &facts, QString *error)
 {
-    if (image.size() != qsizetype(BootFiles::Bank1Size)) {
+    if (image.size() != qsizetype(UpdateFiles::Bank1Size)) {
         if (error)
-            *error = QStringLiteral("is %1 bytes long, not %2").arg(image.size()).arg(BootFiles::Bank1Size);
+            *error = QStringLiteral("is %1 bytes long, not %2").arg(image.size()).arg(UpdateFiles::Bank1Size);
         return false;
     }
-    const ByteView view(image);
-    quint32 sum = 0;
-    for (int i = 0; i < ChecksumOffset; ++i)
-        sum += quint8(image[i]);
-    facts.computedChecksum = sum;
-    view.u32(ChecksumOffset, facts.storedChecksum);
-    view.u32(Bank2BaseOffset, facts.bank2Base);
-    facts.version = textField(image, VersionOffset, VersionSize);
-    facts.stationName = textField(image, StationNameOffset, StationNameSize);
-    facts.profinetAddress = dotted(image, ProfinetAddressOffset);
-    facts.opcUaClientAddress = dotted(image, OpcUaClientAddressOffset);
+    const ByteReader view(image);
+    facts.computedChecksum =
+        bank1Checksum(std::span(reinterpret_cast<const quint8 *>(image.constData()), size_t(image.size())));
+    view.u32(Bank1Layout::field(Bank1Field::Checksum).offset, facts.storedChecksum);
+    view.u32(Bank1Layout::field(Bank1Field::Bank2Base).offset, facts.bank2Base);
+    facts.version = textField(image, Bank1Field::Version);
+    facts.stationName = textField(image, Bank1Field::StationName);
+    facts.profinetAddress = dotted(image, Bank1Field::ProfinetIp);
+    facts.opcUaClientAddress = dotted(image, Bank1Field::ClientIp);
     // The device reads both names up to a zero byte, so each field must end with one.
-    if (image[StationNameOffset + StationNameSize - 1] != '\0' ||
-        image[DeviceNameOffset + DeviceNameSize - 1] != '\0') {
-        if (error)
-            *error = QStringLiteral("a name field at 0x%1 has no closing zero byte")
-                         .arg(image[StationNameOffset + StationNameSize - 1] != '\0' ? StationNameOffset
-                                                                                     : DeviceNameOffset,
-                              3, 16, QLatin1Char('0'));
-        return false;
+    for (const Bank1Field name : {Bank1Field::StationName, Bank1Field::DeviceName}) {
+        if (!endsWithZero(image, name)) {
+            if (error)
+                *error = QStringLiteral("a name field at 0x%1 has no closing zero byte")
+                             .arg(Bank1Layout::field(name).offset, 3, 16, QLatin1Char('0'));
+            return false;
+        }
     }
     if (facts.storedChecksum != facts.computedChecksum) {
         if (error)

@@ -1,19 +1,15 @@
 #include "bank2check.h"
 
-#include "bootfiles.h"
-#include "byteview.h"
+#include "bank2layout.h"
+#include "bytereader.h"
+#include "updatefiles.h"
 
 namespace {
 
-constexpr int HeaderSize = 16;
-constexpr int ServerSize = 40;
-constexpr int RequestSize = 36;
-
-// Node id types whose text lies in the bank.
-constexpr quint16 NumericNode = 0;
-constexpr quint16 StringNode = 3;
-constexpr quint16 GuidNode = 4;
-constexpr quint16 ByteStringNode = 5;
+using Bank2::HeaderSize;
+constexpr int ServerSize = Bank2::ServerRecordSize;
+constexpr int RequestSize = Bank2::RequestRecordSize;
+namespace Node = Bank2::NodeIdLayout;
 constexpr quint8 LastDataType = 14;
 
 QString hex(quint32 value)
@@ -25,7 +21,7 @@ QString hex(quint32 value)
 class TextChain
 {
 public:
-    TextChain(const ByteView &view, quint32 base, quint32 emptyString)
+    TextChain(const ByteReader &view, quint32 base, quint32 emptyString)
         : m_view(view), m_base(base), m_empty(emptyString), m_next(emptyString + 1)
     {
     }
@@ -37,14 +33,14 @@ public:
             text.clear();
             return true;
         }
-        QByteArray bytes;
+        QString bytes;
         if (address != m_next || !m_view.zeroTerminated(qint64(address) - m_base, bytes) || bytes.isEmpty()) {
             if (error)
                 *error = QStringLiteral("%1 points to %2, expected %3 or the empty text at %4")
                              .arg(what, hex(address), hex(m_next), hex(m_empty));
             return false;
         }
-        text = QString::fromLatin1(bytes);
+        text = bytes;
         m_next += quint32(bytes.size()) + 1;
         return true;
     }
@@ -67,7 +63,7 @@ public:
     quint32 next() const { return m_next; }
 
 private:
-    const ByteView &m_view;
+    const ByteReader &m_view;
     quint32 m_base;
     quint32 m_empty;
     quint32 m_next;
@@ -84,23 +80,21 @@ bool fail(QString *error, const QString &text)
 
 bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts, QString *error)
 {
-    const ByteView view(image);
+    const ByteReader view(image);
     if (image.size() < HeaderSize + 1)
         return fail(
             error,
             QStringLiteral("is %1 bytes long, shorter than its header and empty text").arg(image.size()));
-    if (quint32(image.size()) > BootFiles::Bank2SizeLimit)
+    if (quint32(image.size()) > UpdateFiles::Bank2SizeLimit)
         return fail(error, QStringLiteral("is %1 bytes long, more than the limit of %2")
                                .arg(image.size())
-                               .arg(BootFiles::Bank2SizeLimit));
+                               .arg(UpdateFiles::Bank2SizeLimit));
 
-    quint32 serverCount = 0;
-    quint32 ntpAddress = 0;
-    quint32 firstServer = 0;
-    view.u32(0, serverCount);
-    view.u32(4, facts.ntpPoll);
-    view.u32(8, ntpAddress);
-    view.u32(12, firstServer);
+    Bank2::TOPC_UA_Main header;
+    Bank2::readRecord(view, 0, Bank2::HeaderFields, header);
+    const quint32 serverCount = header.server_number;
+    facts.ntpPoll = header.ntp_poll;
+    quint32 firstServer = header.opcua_server_add;
     // A configuration without a client file leaves the server address unset: no servers, nothing to follow.
     if (serverCount == 0 && firstServer == 0)
         firstServer = loadAddress + HeaderSize;
@@ -115,23 +109,21 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
         return fail(error, QStringLiteral("announces %1 servers, more than the file holds").arg(serverCount));
 
     // The request records follow the server records, each server's right after the previous one's.
+    QList<Bank2::TOPC_UA_Server> servers;
     quint32 requests = loadAddress + HeaderSize + serverCount * ServerSize;
-    QList<quint32> requestCounts;
     for (quint32 s = 0; s < serverCount; ++s) {
-        const qint64 record = HeaderSize + qint64(s) * ServerSize;
-        quint32 count = 0;
-        quint32 address = 0;
-        view.u32(record + 32, count);
-        view.u32(record + 36, address);
-        if (address != requests)
+        Bank2::TOPC_UA_Server &server = servers.emplace_back();
+        Bank2::readRecord(view, HeaderSize + qint64(s) * ServerSize, Bank2::ServerFields, server);
+        if (server.requests_add != requests)
             return fail(error, QStringLiteral("server %1: its requests are addressed at %2, expected %3")
                                    .arg(s + 1)
-                                   .arg(hex(address), hex(requests)));
-        if (!view.contains(qint64(address) - loadAddress, qint64(count) * RequestSize))
-            return fail(
-                error, QStringLiteral("server %1: %2 requests do not fit in the file").arg(s + 1).arg(count));
-        requests += count * RequestSize;
-        requestCounts << count;
+                                   .arg(hex(server.requests_add), hex(requests)));
+        if (!view.contains(qint64(server.requests_add) - loadAddress,
+                           qint64(server.num_requests) * RequestSize))
+            return fail(error, QStringLiteral("server %1: %2 requests do not fit in the file")
+                                   .arg(s + 1)
+                                   .arg(server.num_requests));
+        requests += server.num_requests * RequestSize;
     }
 
     // One zero byte: the empty text every empty field points to.
@@ -140,59 +132,55 @@ bool checkBank2(const QByteArray &image, quint32 loadAddress, Bank2Facts &facts,
     if (!view.u8(qint64(emptyString) - loadAddress, zero) || zero != 0)
         return fail(error, QStringLiteral("no zero byte for the empty text at %1").arg(hex(emptyString)));
 
+    // The texts in the order the builder lays them out: the header's, then every server's.
     TextChain chain(view, loadAddress, emptyString);
-    if (!chain.terminated(ntpAddress, QStringLiteral("the NTP server text"), facts.ntpAddress, error))
-        return false;
-    static const char *const serverTexts[] = {"address", "user name", "password", "certificate",
-                                              "private key"};
+    for (const Bank2::HeaderField &f : Bank2::HeaderFields) {
+        if (f.kind != Bank2::FieldKind::TextAddress)
+            continue;
+        QString text;
+        if (!chain.terminated(Bank2::fieldValue(header, f),
+                              QStringLiteral("the %1").arg(QLatin1String(f.title)), text, error))
+            return false;
+        header.*(f.text) = text;
+    }
+    facts.ntpAddress = header.ntp_address;
     for (quint32 s = 0; s < serverCount; ++s) {
-        const qint64 record = HeaderSize + qint64(s) * ServerSize;
-        // Texts at offsets 0, 8, 12, 16, 20 of the record, in that order.
-        static const int textOffsets[] = {0, 8, 12, 16, 20};
-        Bank2Server server;
-        for (int t = 0; t < 5; ++t) {
-            quint32 address = 0;
-            view.u32(record + textOffsets[t], address);
-            QString text;
-            const QString what =
-                QStringLiteral("server %1: the %2").arg(s + 1).arg(QString::fromLatin1(serverTexts[t]));
-            if (!chain.terminated(address, what, text, error))
+        Bank2::TOPC_UA_Server &server = servers[s];
+        for (const Bank2::ServerField &f : Bank2::ServerFields) {
+            if (f.kind != Bank2::FieldKind::TextAddress)
+                continue;
+            const QString what = QStringLiteral("server %1: the %2").arg(s + 1).arg(QLatin1String(f.title));
+            if (!chain.terminated(Bank2::fieldValue(server, f), what, server.*(f.text), error))
                 return false;
-            if (t == 0)
-                server.address = text;
         }
-        facts.servers << server;
+        facts.servers << Bank2Server{server.server_address};
     }
 
     // The node id texts, request by request, without terminators.
     qint64 request = HeaderSize + qint64(serverCount) * ServerSize;
     for (quint32 s = 0; s < serverCount; ++s) {
-        for (quint32 r = 0; r < requestCounts[s]; ++r, request += RequestSize) {
+        for (quint32 r = 0; r < servers[s].num_requests; ++r, request += RequestSize) {
             const QString what = QStringLiteral("server %1, request %2").arg(s + 1).arg(r + 1);
-            quint16 type = 0;
-            quint8 dataType = 0;
-            quint8 isRead = 0;
-            view.u16(request + 2, type);
-            view.u8(request + 28, dataType);
-            view.u8(request + 29, isRead);
-            if (isRead > 1)
+            Bank2::TOPC_UA_Var var;
+            Bank2::readRecord(view, request, Bank2::RequestFields, var);
+            if (var.is_read > 1)
                 return fail(error,
-                            QStringLiteral("%1: read flag %2 is neither 0 nor 1").arg(what).arg(isRead));
-            if (dataType > LastDataType)
-                return fail(error, QStringLiteral("%1: unknown data type %2").arg(what).arg(dataType));
-            if (isRead)
+                            QStringLiteral("%1: read flag %2 is neither 0 nor 1").arg(what).arg(var.is_read));
+            if (var.Atype > LastDataType)
+                return fail(error, QStringLiteral("%1: unknown data type %2").arg(what).arg(var.Atype));
+            if (var.is_read)
                 ++facts.servers[s].reads;
             else
                 ++facts.servers[s].writes;
-            if (type == StringNode || type == ByteStringNode) {
-                quint32 length = 0;
-                quint32 address = 0;
-                view.u32(request + 4, length);
-                view.u32(request + 8, address);
+            const quint32 length = Bank2::readNodeId(view, request, var);
+            if (var.identifierType == Node::String || var.identifierType == Node::ByteString) {
+                const quint32 address =
+                    var.identifierType == Node::String ? var.Astring_add : var.byteString_add;
                 if (!chain.counted(address, length, what + QStringLiteral(": the node id text"), error))
                     return false;
-            } else if (type != NumericNode && type != GuidNode) {
-                return fail(error, QStringLiteral("%1: unknown node id type %2").arg(what).arg(type));
+            } else if (var.identifierType != Node::Numeric && var.identifierType != Node::Guid) {
+                return fail(error,
+                            QStringLiteral("%1: unknown node id type %2").arg(what).arg(var.identifierType));
             }
         }
     }

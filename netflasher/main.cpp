@@ -2,7 +2,7 @@
 #include "flasherhome.h"
 #include "netflasherwindow.h"
 
-#include "bootfiles.h"
+#include "updatefiles.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -57,9 +57,9 @@ int main(int argc, char *argv[])
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
 
-    const QString folder = parameterFolder(home, qEnvironmentVariable(BootFiles::HomeEnvironmentVariable),
+    const QString folder = parameterFolder(home, qEnvironmentVariable(UpdateFiles::HomeEnvironmentVariable),
                                            QCoreApplication::applicationDirPath());
-    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(BootFiles::ParameterFileName));
+    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(UpdateFiles::ParameterFileName));
     const FlasherReport result = checkParameterFile(path);
     print(stdout, result.text());
     if (!result.passed())

@@ -1,73 +1,46 @@
 #include "opcuaclientfile.h"
 
-#include "atomicxml.h"
+#include "filesave.h"
 #include "integerreader.h"
+#include "opcuaclientschema.h"
+#include "quotedtext.h"
+#include "xmlbounds.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
-const QLatin1String kRoot("OPC_UA_Client");
-const QLatin1String kServerList("OPC_UA_Server_List");
-const QLatin1String kServer("OPC_UA_Server");
-const QLatin1String kVariables("OPC_UA_Variables");
-const QLatin1String kReadVar("OPC_UA_Read_Var");
-const QLatin1String kWriteVar("OPC_UA_Write_Var");
-const QLatin1String kVariable("Variable");
-
-// Server attributes in the order written.
-enum ServerAttribute {
-    SEnable, SServerAddress, SAuthorization, SUserName, SPassword, SCertificate, SPrivateKey, SSecurityType,
-    SSecurityPolicy, SMnemonic, ServerAttributeCount
-};
-const QLatin1String kServerAttributes[ServerAttributeCount] = {
-    QLatin1String("Enable"),       QLatin1String("ServerAddress"), QLatin1String("Authorization"),
-    QLatin1String("UserName"),     QLatin1String("Password"),      QLatin1String("Certificate"),
-    QLatin1String("PrivateKey"),   QLatin1String("SecurityType"),  QLatin1String("SecurityPolicy"),
-    QLatin1String("Mnemonic")};
-
-// Variable attributes in the order written.
-enum VariableAttribute {
-    VEnable, VDisplayName, VNodeType, VNodeID, VVarType, VNameSpaceIndex, VVarArray, VStart, VLength, VOnChange,
-    VOnCMD, VOnTimer, VTime, VPosition, VStartBit, VSwap, VSwap_Word, VSwap_All, VMnemonic, VariableAttributeCount
-};
-const QLatin1String kVariableAttributes[VariableAttributeCount] = {
-    QLatin1String("Enable"),    QLatin1String("DisplayName"), QLatin1String("NodeType"),
-    QLatin1String("NodeID"),    QLatin1String("VarType"),     QLatin1String("NameSpaceIndex"),
-    QLatin1String("VarArray"),  QLatin1String("Start"),       QLatin1String("Length"),
-    QLatin1String("OnChange"),  QLatin1String("OnCMD"),       QLatin1String("OnTimer"),
-    QLatin1String("Time"),      QLatin1String("Position"),    QLatin1String("StartBit"),
-    QLatin1String("Swap"),      QLatin1String("Swap_Word"),   QLatin1String("Swap_All"),
-    QLatin1String("Mnemonic")};
-
-// Attributes without a default: a file that lacks one cannot be loaded.
-constexpr ServerAttribute kRequiredServer[] = {SServerAddress, SAuthorization, SUserName, SPassword, SCertificate,
-                                               SPrivateKey, SSecurityType, SSecurityPolicy, SMnemonic};
-constexpr VariableAttribute kRequiredVariable[] = {VDisplayName, VNodeType, VNodeID, VVarType,
-                                                   VNameSpaceIndex, VTime, VPosition, VMnemonic};
+using namespace OpcUaClientSchema;
 
 // The values of one element's attributes by slot, found in one pass; a file written by this program
 // has them in the written order, which is tried first.
-template<int Count>
+template<size_t Count>
 struct AttributeSlots
 {
+    const std::array<AttributeSpec, Count> &specs;
     QStringView value[Count];
     bool found[Count] = {};
 
-    void collect(const QXmlStreamAttributes &attributes, const QLatin1String (&names)[Count])
+    explicit AttributeSlots(const std::array<AttributeSpec, Count> &specs)
+        : specs(specs)
+    {
+    }
+
+    void collect(const QXmlStreamAttributes &attributes)
     {
         for (qsizetype a = 0; a < attributes.size(); ++a) {
             const QStringView name = attributes[a].name();
             int slot = -1;
-            if (a < Count && name == names[a]) {
+            if (a < qsizetype(Count) && name == specs[size_t(a)].name) {
                 slot = int(a);
             } else {
-                for (int k = 0; k < Count; ++k) {
-                    if (name == names[k]) {
+                for (size_t k = 0; k < Count; ++k) {
+                    if (name == specs[k].name) {
                         slot = k;
                         break;
                     }
@@ -79,11 +52,101 @@ struct AttributeSlots
             }
         }
     }
-    QString text(int slot) const { return value[slot].toString(); }
-    QString text(int slot, const QString &def) const { return found[slot] ? value[slot].toString() : def; }
-    bool flag(int slot) const { return found[slot] && value[slot] == u"1"; }
+    // The first required attribute that is missing, or -1.
+    int firstMissing() const
+    {
+        for (size_t k = 0; k < Count; ++k) {
+            if (!specs[k].editorDefault && !found[k])
+                return int(k);
+        }
+        return -1;
+    }
+    // The attribute's text, or its default when it is missing.
+    QString text(int slot) const
+    {
+        return found[slot] ? value[slot].toString() : QString::fromLatin1(specs[size_t(slot)].editorDefault);
+    }
+    bool flag(int slot) const { return text(slot) == u"1"; }
     QString yesNo(int slot) const { return flag(slot) ? QStringLiteral("Y") : QStringLiteral("N"); }
 };
+
+enum class VariableFill
+{
+    Done,
+    MissingRequired,
+    BadNameSpaceIndex
+};
+
+// Fills a variable from its attributes, as the file is read; on a fault `slot` names the attribute.
+VariableFill fillVariable(const AttributeSlots<VariableAttributeCount> &a, TOPC_UA_Variable &v, int &slot)
+{
+    if (const int missing = a.firstMissing(); missing >= 0) {
+        slot = missing;
+        return VariableFill::MissingRequired;
+    }
+    int nameSpaceIndex = 0;
+    if (!tryReadInteger(a.value[VNameSpaceIndex], nameSpaceIndex)) {
+        slot = VNameSpaceIndex;
+        return VariableFill::BadNameSpaceIndex;
+    }
+    // The node type decides how the identifier is parsed, so it goes first.
+    v.Enable = a.flag(VEnable);
+    v.DispalyName = a.text(VDisplayName);
+    v.setNodeType(a.text(VNodeType));
+    v.setNodeID(a.text(VNodeID));
+    v.setVarType(a.text(VVarType));
+    v.nameSpaceIndex = quint16(nameSpaceIndex);
+    v.VarArray = a.text(VVarArray);
+    v.Start = a.text(VStart);
+    v.Len = a.text(VLength);
+    v.OnChange = a.yesNo(VOnChange);
+    v.OnCMD = a.yesNo(VOnCMD);
+    v.OnTimer = a.yesNo(VOnTimer);
+    v.Time = a.text(VTime);
+    v.Position = a.text(VPosition);
+    v.StartBit = a.text(VStartBit);
+    v.Swap = a.flag(VSwap);
+    v.Swap_Word = a.flag(VSwap_Word);
+    v.Swap_All = a.flag(VSwap_All);
+    v.Mnemonic = a.text(VMnemonic);
+    return VariableFill::Done;
+}
+
+// The variable attributes the reader takes as flags ("1" on, anything else off).
+constexpr VariableAttribute kVariableFlags[] = {VEnable, VOnChange, VOnCMD, VOnTimer, VSwap, VSwap_Word, VSwap_All};
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString yesFlag(const QString &yesNo) { return flag(yesNo == u"Y"); }
+
+// A variable's attribute as the file stores it. Write variables are single values taken whole.
+QString variableValue(const TOPC_UA_Variable &v, VariableAttribute a, bool writeList)
+{
+    static const QString var = QStringLiteral("Var");
+    static const QString zero = QStringLiteral("0");
+    switch (a) {
+    case VEnable: return flag(v.Enable);
+    case VDisplayName: return v.DispalyName;
+    case VNodeType: return v.NodeType();
+    case VNodeID: return v.NodeID();
+    case VVarType: return v.VarType();
+    case VNameSpaceIndex: return QString::number(v.nameSpaceIndex);
+    case VVarArray: return writeList ? var : v.VarArray;
+    case VStart: return writeList ? zero : v.Start;
+    case VLength: return writeList ? zero : v.Len;
+    case VOnChange: return yesFlag(v.OnChange);
+    case VOnCMD: return yesFlag(v.OnCMD);
+    case VOnTimer: return yesFlag(v.OnTimer);
+    case VTime: return v.Time;
+    case VPosition: return v.Position;
+    case VStartBit: return v.StartBit;
+    case VSwap: return flag(v.Swap);
+    case VSwap_Word: return flag(v.Swap_Word);
+    case VSwap_All: return flag(v.Swap_All);
+    case VMnemonic: return v.Mnemonic;
+    case VariableAttributeCount: break;
+    }
+    return QString();
+}
 
 class Reader
 {
@@ -105,7 +168,7 @@ public:
                 *reason = QStringLiteral("not well-formed XML at line %1, column %2: %3")
                               .arg(m_xml.lineNumber())
                               .arg(m_xml.columnNumber())
-                              .arg(m_xml.errorString());
+                              .arg(oneLine(m_xml.errorString(), 200));
         }
         return false;
     }
@@ -120,16 +183,16 @@ private:
     void readDocument(OpcUaServerList &servers)
     {
         if (!m_xml.readNextStartElement()) {
-            fail(QStringLiteral("the element \"%1\" is missing").arg(kRoot));
+            fail(QStringLiteral("the element \"%1\" is missing").arg(Root));
             return;
         }
-        if (m_xml.name() != kRoot) {
-            fail(QStringLiteral("the root element is \"%1\", not \"%2\"").arg(m_xml.name().toString(), kRoot));
+        if (m_xml.name() != Root) {
+            fail(QStringLiteral("the root element is %1, not \"%2\"").arg(quoted(m_xml.name()), Root));
             return;
         }
         bool haveList = false;
         while (m_xml.readNextStartElement()) {
-            if (!haveList && m_xml.name() == kServerList) {
+            if (!haveList && m_xml.name() == ServerList) {
                 haveList = true;
                 readServerList(servers);
             } else {
@@ -139,7 +202,7 @@ private:
         if (m_xml.hasError())
             return;
         if (!haveList) {
-            fail(QStringLiteral("\"%1\" lacks the element \"%2\"").arg(kRoot, kServerList));
+            fail(QStringLiteral("\"%1\" lacks the element \"%2\"").arg(Root, ServerList));
             return;
         }
         // The rest of the document must be well-formed too.
@@ -157,7 +220,7 @@ private:
                 return;
             bool haveVariables = false;
             while (m_xml.readNextStartElement()) {
-                if (!haveVariables && m_xml.name() == kVariables) {
+                if (!haveVariables && m_xml.name() == Variables) {
                     haveVariables = true;
                     readVariables(server, number);
                 } else {
@@ -167,7 +230,7 @@ private:
             if (m_xml.hasError())
                 return;
             if (!haveVariables) {
-                fail(QStringLiteral("server %1 lacks the element \"%2\"").arg(number).arg(kVariables));
+                fail(QStringLiteral("server %1 lacks the element \"%2\"").arg(number).arg(Variables));
                 return;
             }
         }
@@ -175,13 +238,11 @@ private:
 
     bool readServerAttributes(TOPC_UA_Server &server, qsizetype number)
     {
-        AttributeSlots<ServerAttributeCount> a;
-        a.collect(m_xml.attributes(), kServerAttributes);
-        for (ServerAttribute required : kRequiredServer) {
-            if (!a.found[required]) {
-                fail(QStringLiteral("server %1 lacks the attribute \"%2\"").arg(number).arg(kServerAttributes[required]));
-                return false;
-            }
+        AttributeSlots<ServerAttributeCount> a(ServerAttributes);
+        a.collect(m_xml.attributes());
+        if (const int missing = a.firstMissing(); missing >= 0) {
+            fail(QStringLiteral("server %1 lacks the attribute \"%2\"").arg(number).arg(ServerAttributes[size_t(missing)].name));
+            return false;
         }
         server.Enable = a.flag(SEnable);
         server.ServerAddress = a.text(SServerAddress);
@@ -201,10 +262,10 @@ private:
         bool haveRead = false;
         bool haveWrite = false;
         while (m_xml.readNextStartElement()) {
-            if (!haveRead && m_xml.name() == kReadVar) {
+            if (!haveRead && m_xml.name() == ReadList) {
                 haveRead = true;
                 readVariableList(server.Var_List_R, number, "read");
-            } else if (!haveWrite && m_xml.name() == kWriteVar) {
+            } else if (!haveWrite && m_xml.name() == WriteList) {
                 haveWrite = true;
                 readVariableList(server.Var_List_W, number, "write");
             } else {
@@ -214,9 +275,9 @@ private:
         if (m_xml.hasError())
             return;
         if (!haveRead)
-            fail(QStringLiteral("server %1 lacks the element \"%2\"").arg(number).arg(kReadVar));
+            fail(QStringLiteral("server %1 lacks the element \"%2\"").arg(number).arg(ReadList));
         else if (!haveWrite)
-            fail(QStringLiteral("server %1 lacks the element \"%2\"").arg(number).arg(kWriteVar));
+            fail(QStringLiteral("server %1 lacks the element \"%2\"").arg(number).arg(WriteList));
     }
 
     void readVariableList(QList<TOPC_UA_Variable> &list, qsizetype server, const char *kind)
@@ -232,55 +293,32 @@ private:
 
     bool readVariable(TOPC_UA_Variable &v, qsizetype server, qsizetype number, const char *kind)
     {
-        AttributeSlots<VariableAttributeCount> a;
-        a.collect(m_xml.attributes(), kVariableAttributes);
-        for (VariableAttribute required : kRequiredVariable) {
-            if (!a.found[required]) {
-                fail(QStringLiteral("%1 variable %2 of server %3 lacks the attribute \"%4\"")
-                         .arg(QLatin1String(kind))
-                         .arg(number)
-                         .arg(server)
-                         .arg(kVariableAttributes[required]));
-                return false;
-            }
-        }
-        int nameSpaceIndex = 0;
-        if (!tryReadInteger(a.value[VNameSpaceIndex], nameSpaceIndex)) {
-            fail(QStringLiteral("%1 variable %2 of server %3: NameSpaceIndex \"%4\" is not a number")
+        AttributeSlots<VariableAttributeCount> a(VariableAttributes);
+        a.collect(m_xml.attributes());
+        int slot = -1;
+        switch (fillVariable(a, v, slot)) {
+        case VariableFill::Done:
+            return true;
+        case VariableFill::MissingRequired:
+            fail(QStringLiteral("%1 variable %2 of server %3 lacks the attribute \"%4\"")
                      .arg(QLatin1String(kind))
                      .arg(number)
                      .arg(server)
-                     .arg(a.value[VNameSpaceIndex].toString()));
+                     .arg(VariableAttributes[size_t(slot)].name));
+            return false;
+        case VariableFill::BadNameSpaceIndex:
+            fail(QStringLiteral("%1 variable %2 of server %3: %4 %5 is not a number")
+                     .arg(QLatin1String(kind))
+                     .arg(number)
+                     .arg(server)
+                     .arg(name(VNameSpaceIndex), quoted(a.value[VNameSpaceIndex])));
             return false;
         }
-        // The node type decides how the identifier is parsed, so it goes first.
-        v.Enable = a.flag(VEnable);
-        v.DispalyName = a.text(VDisplayName);
-        v.setNodeType(a.text(VNodeType));
-        v.setNodeID(a.text(VNodeID));
-        v.setVarType(a.text(VVarType));
-        v.nameSpaceIndex = quint16(nameSpaceIndex);
-        v.VarArray = a.text(VVarArray, QStringLiteral("Variable"));
-        v.Start = a.text(VStart, QStringLiteral("0"));
-        v.Len = a.text(VLength, QStringLiteral("0"));
-        v.OnChange = a.yesNo(VOnChange);
-        v.OnCMD = a.yesNo(VOnCMD);
-        v.OnTimer = a.yesNo(VOnTimer);
-        v.Time = a.text(VTime);
-        v.Position = a.text(VPosition);
-        v.StartBit = a.text(VStartBit, QStringLiteral("0"));
-        v.Swap = a.flag(VSwap);
-        v.Swap_Word = a.flag(VSwap_Word);
-        v.Swap_All = a.flag(VSwap_All);
-        v.Mnemonic = a.text(VMnemonic);
-        return true;
+        return false;
     }
 
     QXmlStreamReader m_xml;
 };
-
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-QString yesFlag(const QString &yesNo) { return flag(yesNo == u"Y"); }
 
 class Writer
 {
@@ -292,17 +330,17 @@ public:
 
     bool write(const OpcUaServerList &servers, QString *reason)
     {
-        m_xml.writeStartElement(kRoot);
-        m_xml.writeStartElement(kServerList);
+        m_xml.writeStartElement(Root);
+        m_xml.writeStartElement(ServerList);
         for (qsizetype s = 0; s < servers.size(); ++s) {
             const TOPC_UA_Server &server = servers[s];
-            m_xml.writeStartElement(kServer);
+            m_xml.writeStartElement(Server);
             writeServerAttributes(server);
             if (m_xml.hasError())
                 return unwritable(reason, QStringLiteral("server %1").arg(s + 1));
-            m_xml.writeStartElement(kVariables);
-            if (!writeList(kReadVar, server.Var_List_R, false, s + 1, "read", reason)
-                || !writeList(kWriteVar, server.Var_List_W, true, s + 1, "write", reason))
+            m_xml.writeStartElement(Variables);
+            if (!writeList(ReadList, server.Var_List_R, false, s + 1, "read", reason)
+                || !writeList(WriteList, server.Var_List_W, true, s + 1, "write", reason))
                 return false;
             m_xml.writeEndElement();
             m_xml.writeEndElement();
@@ -324,47 +362,37 @@ private:
 
     void writeServerAttributes(const TOPC_UA_Server &s)
     {
-        attribute(kServerAttributes[SEnable], flag(s.Enable));
-        attribute(kServerAttributes[SServerAddress], s.ServerAddress);
-        attribute(kServerAttributes[SAuthorization], s.Authorization);
-        attribute(kServerAttributes[SUserName], s.UserName);
-        attribute(kServerAttributes[SPassword], s.Password);
-        attribute(kServerAttributes[SCertificate], s.Certificate);
-        attribute(kServerAttributes[SPrivateKey], s.PrivateKey);
-        attribute(kServerAttributes[SSecurityType], s.SecurityType);
-        attribute(kServerAttributes[SSecurityPolicy], s.SecurityPolicy);
-        attribute(kServerAttributes[SMnemonic], s.Mnemonic);
+        for (size_t k = 0; k < ServerAttributeCount; ++k)
+            attribute(ServerAttributes[k].name, serverValue(s, ServerAttribute(k)));
+    }
+
+    static QString serverValue(const TOPC_UA_Server &s, ServerAttribute a)
+    {
+        switch (a) {
+        case SEnable: return flag(s.Enable);
+        case SServerAddress: return s.ServerAddress;
+        case SAuthorization: return s.Authorization;
+        case SUserName: return s.UserName;
+        case SPassword: return s.Password;
+        case SCertificate: return s.Certificate;
+        case SPrivateKey: return s.PrivateKey;
+        case SSecurityType: return s.SecurityType;
+        case SSecurityPolicy: return s.SecurityPolicy;
+        case SMnemonic: return s.Mnemonic;
+        case ServerAttributeCount: break;
+        }
+        return QString();
     }
 
     bool writeList(const QLatin1String &element, const QList<TOPC_UA_Variable> &list, bool writeList,
                    qsizetype server, const char *kind, QString *reason)
     {
-        static const QString var = QStringLiteral("Var");
-        static const QString zero = QStringLiteral("0");
         m_xml.writeStartElement(element);
         for (qsizetype i = 0; i < list.size(); ++i) {
             const TOPC_UA_Variable &v = list[i];
-            m_xml.writeStartElement(kVariable);
-            attribute(kVariableAttributes[VEnable], flag(v.Enable));
-            attribute(kVariableAttributes[VDisplayName], v.DispalyName);
-            attribute(kVariableAttributes[VNodeType], v.NodeType());
-            attribute(kVariableAttributes[VNodeID], v.NodeID());
-            attribute(kVariableAttributes[VVarType], v.VarType());
-            attribute(kVariableAttributes[VNameSpaceIndex], QString::number(v.nameSpaceIndex));
-            // Write variables are single values taken whole.
-            attribute(kVariableAttributes[VVarArray], writeList ? var : v.VarArray);
-            attribute(kVariableAttributes[VStart], writeList ? zero : v.Start);
-            attribute(kVariableAttributes[VLength], writeList ? zero : v.Len);
-            attribute(kVariableAttributes[VOnChange], yesFlag(v.OnChange));
-            attribute(kVariableAttributes[VOnCMD], yesFlag(v.OnCMD));
-            attribute(kVariableAttributes[VOnTimer], yesFlag(v.OnTimer));
-            attribute(kVariableAttributes[VTime], v.Time);
-            attribute(kVariableAttributes[VPosition], v.Position);
-            attribute(kVariableAttributes[VStartBit], v.StartBit);
-            attribute(kVariableAttributes[VSwap], flag(v.Swap));
-            attribute(kVariableAttributes[VSwap_Word], flag(v.Swap_Word));
-            attribute(kVariableAttributes[VSwap_All], flag(v.Swap_All));
-            attribute(kVariableAttributes[VMnemonic], v.Mnemonic);
+            m_xml.writeStartElement(Variable);
+            for (size_t k = 0; k < VariableAttributeCount; ++k)
+                attribute(VariableAttributes[k].name, variableValue(v, VariableAttribute(k), writeList));
             m_xml.writeEndElement();
             if (m_xml.hasError())
                 return unwritable(reason, QStringLiteral("%1 variable %2 of server %3")
@@ -384,6 +412,12 @@ private:
 bool OpcUaClientFile::read(const QByteArray &xml, OpcUaServerList &servers, QString *reason)
 {
     servers.clear();
+    const QString problem = xmlBoundsProblem(xml, XmlLimits::clientFile());
+    if (!problem.isEmpty()) {
+        if (reason)
+            *reason = problem;
+        return false;
+    }
     OpcUaServerList loaded;
     if (!Reader(xml).read(loaded, reason))
         return false;
@@ -394,20 +428,11 @@ bool OpcUaClientFile::read(const QByteArray &xml, OpcUaServerList &servers, QStr
 OpcUaClientFile::Status OpcUaClientFile::load(const QString &path, OpcUaServerList &servers, QString *reason)
 {
     servers.clear();
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return Status::Missing;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (reason)
-            *reason = file.errorString();
+    QByteArray bytes;
+    if (!readBoundedFile(path, bytes, XmlLimits::clientFile().maxBytes, reason))
         return Status::Failed;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (reason)
-            *reason = file.errorString();
-        return Status::Failed;
-    }
     return read(bytes, servers, reason) ? Status::Loaded : Status::Failed;
 }
 
@@ -431,4 +456,43 @@ bool OpcUaClientFile::save(const QString &path, const OpcUaServerList &servers, 
         return false;
     }
     return saveBytesAtomically(bytes, path, error);
+}
+
+QList<OpcUaClientFile::Attribute> OpcUaClientFile::variableAttributes()
+{
+    QList<Attribute> attributes;
+    for (size_t slot = 0; slot < VariableAttributeCount; ++slot) {
+        attributes.append({VariableAttributes[slot].name, VariableAttributes[slot].editorDefault == nullptr,
+                           std::find(std::begin(kVariableFlags), std::end(kVariableFlags), VariableAttribute(slot))
+                               != std::end(kVariableFlags)});
+    }
+    return attributes;
+}
+
+QStringList OpcUaClientFile::variableAttributeValues(const TOPC_UA_Variable &variable, bool writeList)
+{
+    QStringList values;
+    values.reserve(VariableAttributeCount);
+    for (size_t slot = 0; slot < VariableAttributeCount; ++slot)
+        values.append(variableValue(variable, VariableAttribute(slot), writeList));
+    return values;
+}
+
+bool OpcUaClientFile::variableFromAttributes(const QList<std::optional<QString>> &values, TOPC_UA_Variable &variable,
+                                             int *faultyAttribute)
+{
+    variable = TOPC_UA_Variable();
+    AttributeSlots<VariableAttributeCount> a(VariableAttributes);
+    for (size_t slot = 0; slot < VariableAttributeCount && slot < size_t(values.size()); ++slot) {
+        if (values[qsizetype(slot)]) {
+            a.value[slot] = *values[qsizetype(slot)];
+            a.found[slot] = true;
+        }
+    }
+    int slot = -1;
+    if (fillVariable(a, variable, slot) == VariableFill::Done)
+        return true;
+    if (faultyAttribute)
+        *faultyAttribute = slot;
+    return false;
 }

@@ -14,7 +14,8 @@ bool toAnsiExactly(const std::string &utf8, QByteArray &out)
     return fromAnsi(out) == text;
 }
 
-std::string textAt(const char *p)
+// A C string of a browse record; a null pointer reads as empty.
+std::string stringOrEmpty(const char *p)
 {
     return p ? std::string(p) : std::string();
 }
@@ -96,8 +97,8 @@ int ScanRecordList::assign(const std::vector<uaprobe::ScannedVariable> &variable
 void ScanRecordList::append(const opcua_structure &record)
 {
     opcua_structure r = record;
-    r.stringname = keep(textAt(record.stringname));
-    r.byteString = keep(textAt(record.byteString));
-    r.displayName = keep(textAt(record.displayName));
+    r.stringname = keep(stringOrEmpty(record.stringname));
+    r.byteString = keep(stringOrEmpty(record.byteString));
+    r.displayName = keep(stringOrEmpty(record.displayName));
     m_records.append(r);
 }

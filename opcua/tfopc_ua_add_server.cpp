@@ -5,6 +5,7 @@
 #include "serverfieldscheck.h"
 #include "texttable.h"
 #include "topc_ua_server.h"
+#include "typingrule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,6 +118,9 @@ TFOPC_UA_Add_Server::TFOPC_UA_Add_Server(QWidget *parent)
     m_secType = makeList(this, "CB_Sec_Type", securityModeTexts());
     m_secPolicy = makeList(this, "CB_Sec_Policy", securityPolicyTexts());
     m_mnemonic = makeLine(this, "E_Mnemonic");
+    // These go into the device's image as zero-terminated 8-bit texts.
+    for (QLineEdit *edit : {m_address, m_user, m_pass})
+        TypingRule::attach(edit, 0, false, true);
 
     m_lAddress = addRowLabel("L_Server_Add");
     m_lAuth = addRowLabel("L_Auth");
@@ -132,10 +136,9 @@ TFOPC_UA_Add_Server::TFOPC_UA_Add_Server(QWidget *parent)
 
     m_btnOk = WindowLook::makeFlatButton(this, "Btn_OK", {kLabelLeft, 0, 140, 30});
     m_btnCancel = WindowLook::makeFlatButton(this, "Btn_Cancel", {kClientWidth - 16 - 140, 0, 140, 30});
-    m_btnOk->setAutoDefault(false);
-    m_btnCancel->setAutoDefault(false);
     connect(m_btnOk, &QPushButton::clicked, this, &TFOPC_UA_Add_Server::Btn_OKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setAcceptButton(m_btnOk);
     connect(m_auth, &QComboBox::currentIndexChanged, this, &TFOPC_UA_Add_Server::Change_Fields);
     connect(m_secType, &QComboBox::currentIndexChanged, this, &TFOPC_UA_Add_Server::Check_Authorization);
 

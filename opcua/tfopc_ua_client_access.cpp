@@ -1,8 +1,9 @@
 #include "tfopc_ua_client_access.h"
 
-#include "appstate.h"
+#include "areamapview.h"
 #include "clientaccesscheck.h"
 #include "conversions.h"
+#include "filesave.h"
 #include "gridmodel.h"
 #include "gridrowcommands.h"
 #include "gridview.h"
@@ -12,17 +13,27 @@
 #include "opcuaclientfile.h"
 #include "texttable.h"
 #include "tfopc_ua_add_server.h"
+#include "variablecsv.h"
 #include "variablelayout.h"
+#include "filesave.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,7 +59,27 @@ enum : int {
     kScanNoServer = 1290,
     kDeleteRowQuestion = 1293,
     kAutoPositionQuestion = 1294,
+    kMapPage = 1337,
+    kMapSummary = 1349,
+    kExport = 1365, // Export, its hint, Import, its hint
+    kExportAllQuestion = 1369,
+    kCsvFiles = 1370,
+    kImportPreview = 1371,
+    kImportReplaceQuestion = 1372,
+    kImportNoServer = 1395,
+    kFileNotWritten = 1396,
+    kReplaceUnloadable = 1295, // then the copy's path, then 1296
+    kReplaceUnloadableEnd = 1296,
+    kAutoPosition = 1358, // caption, hint
+    kAutoPositionHint = 1359,
+    kReadPage = 1360, // Read, Write
+    kNoServerRows = 1362,
+    kNoServerPlaceholder = 1363,
+    kCopyAsideFailed = 1364,
 };
+
+// The pages of the variables: the two grids, then the map.
+enum : int { kReadPage = 0, kWritePage = 1, kMapPageIndex = 2 };
 
 // Header and hint text entries of the variable grids, column by column from column 0 (no hint there).
 constexpr int kReadHeaders[ReadColumn::Count] = {1245, 1246, 1247, 1248, 1249, 1250, 1251, 1313, 1314,
@@ -118,6 +149,12 @@ TFOPC_UA_Client_Access::TFOPC_UA_Client_Access(QWidget *parent)
     Set_Lang();
 }
 
+void TFOPC_UA_Client_Access::setGridOptions(const GridOptions &options)
+{
+    for (GridView *grid : {m_serverGrid, m_readGrid, m_writeGrid})
+        grid->setGridOptions(options);
+}
+
 GridView *TFOPC_UA_Client_Access::makeVariableGrid(VariableGrid grid, const char *name)
 {
     auto *model = new GridModel(kVariableGridRows, ReadColumn::Count, this);
@@ -143,12 +180,15 @@ GridView *TFOPC_UA_Client_Access::makeVariableGrid(VariableGrid grid, const char
     auto *view = new GridView(name);
     view->setGridModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ranges, for the clipboard.
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (int c = 0; c < ReadColumn::Count; ++c)
         view->setColumnWidth(c, read ? kReadWidths[c] : kWriteWidths[c]);
     view->setCurrentIndex(model->index(0, 1));
     connect(view, &GridView::focusEntered, this, [this, grid] { ACG_OPC_UA_Var_Enter(grid); });
     connect(view, &GridView::focusLeft, this, [this, grid] { ACG_OPC_UA_Var_Exit(grid); });
+    connect(view, &GridView::cellsEdited, this, [this, grid] { takeGridEdits(grid); });
+    connect(model, &QAbstractItemModel::dataChanged, this, &TFOPC_UA_Client_Access::mapNeedsRedraw);
     return view;
 }
 
@@ -189,8 +229,13 @@ void TFOPC_UA_Client_Access::buildLayout()
     m_btnModify = makeBarButton(serverPanel, "Btn_Modify_Server");
     m_btnDelete = makeBarButton(serverPanel, "Btn_Delete_Server");
     m_btnScan = makeBarButton(serverPanel, "Btn_Scan_Server");
+    m_btnExport = makeBarButton(serverPanel, "Btn_Export");
+    m_btnImport = makeBarButton(serverPanel, "Btn_Import");
     for (QPushButton *b : {m_btnAdd, m_btnModify, m_btnDelete, m_btnScan})
         serverButtons->addWidget(b);
+    serverButtons->addSpacing(24);
+    serverButtons->addWidget(m_btnExport);
+    serverButtons->addWidget(m_btnImport);
     serverButtons->addStretch();
     serverLayout->addWidget(m_serverStrip);
     serverLayout->addWidget(m_serverGrid, 1);
@@ -199,6 +244,8 @@ void TFOPC_UA_Client_Access::buildLayout()
     connect(m_btnModify, &QPushButton::clicked, this, &TFOPC_UA_Client_Access::Modify_Server);
     connect(m_btnDelete, &QPushButton::clicked, this, &TFOPC_UA_Client_Access::Delete_Server);
     connect(m_btnScan, &QPushButton::clicked, this, &TFOPC_UA_Client_Access::Scan_Server);
+    connect(m_btnExport, &QPushButton::clicked, this, &TFOPC_UA_Client_Access::Btn_ExportClick);
+    connect(m_btnImport, &QPushButton::clicked, this, &TFOPC_UA_Client_Access::Btn_ImportClick);
 
     // Variables: title strip, the two pages, buttons.
     auto *variablePanel = new QWidget;
@@ -215,17 +262,28 @@ void TFOPC_UA_Client_Access::buildLayout()
     {
         const char *name;
         GridView *grid;
-        const char *caption;
-    } pages[] = {{"TS_OPC_UA_Var_Read", m_readGrid, "Variables in Read"},
-                 {"TS_OPC_UA_Var_Write", m_writeGrid, "Variables in Write"}};
+    } pages[] = {{"TS_OPC_UA_Var_Read", m_readGrid}, {"TS_OPC_UA_Var_Write", m_writeGrid}};
     for (const auto &p : pages) {
         auto *page = new QWidget;
         page->setObjectName(QString::fromLatin1(p.name));
         auto *pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
         pageLayout->addWidget(p.grid);
-        m_pages->addTab(page, QString::fromLatin1(p.caption));
+        m_pages->addTab(page, QString());
+        // Shown over an empty grid while there is no server to keep its rows.
+        auto *placeholder = new QLabel(p.grid->viewport());
+        placeholder->setObjectName(QStringLiteral("L_No_Server"));
+        placeholder->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid "
+                                                  "rgb(200,200,190); padding: 6px; }"));
+        placeholder->move(40, 36);
+        placeholder->hide();
+        m_placeholders.append(placeholder);
     }
+    m_pages->addTab(buildMapPage(), QString());
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == kMapPageIndex)
+            redrawMap();
+    });
     auto *variableButtons = new QHBoxLayout;
     variableButtons->setSpacing(6);
     m_btnOk = makeBarButton(variablePanel, "Btn_OK");
@@ -235,7 +293,6 @@ void TFOPC_UA_Client_Access::buildLayout()
     m_btnCopyRow = makeBarButton(variablePanel, "Btn_CopyRow");
     m_btnPasteRow = makeBarButton(variablePanel, "Btn_PasteRow");
     m_btnAutoPosition = makeBarButton(variablePanel, "Btn_AutoPosition");
-    m_btnAutoPosition->setText(QStringLiteral("Auto Pos"));
     for (QPushButton *b : {m_btnOk, m_btnCancel, m_btnDelRow, m_btnInsRow, m_btnCopyRow, m_btnPasteRow,
                            m_btnAutoPosition})
         variableButtons->addWidget(b);
@@ -270,10 +327,25 @@ void TFOPC_UA_Client_Access::Set_Lang()
         serverButtons[i]->setText(textAt(kAdd + i));
         serverButtons[i]->setToolTip(textAt(kAddHint + i));
     }
+    m_btnExport->setText(textAt(kExport));
+    m_btnExport->setToolTip(textAt(kExport + 1));
+    m_btnImport->setText(textAt(kExport + 2));
+    m_btnImport->setToolTip(textAt(kExport + 3));
+    m_pages->setTabText(kMapPageIndex, textAt(kMapPage));
+    if (isMapShown())
+        redrawMap();
     const QList<QPushButton *> rowButtons{m_btnOk, m_btnCancel, m_btnDelRow, m_btnInsRow, m_btnCopyRow, m_btnPasteRow};
     for (int i = 0; i < rowButtons.size(); ++i) {
         rowButtons[i]->setText(textAt(kOk + i));
         rowButtons[i]->setToolTip(textAt(kOkHint + i));
+    }
+    m_btnAutoPosition->setText(textAt(kAutoPosition));
+    m_btnAutoPosition->setToolTip(textAt(kAutoPositionHint));
+    m_pages->setTabText(0, textAt(kReadPage));
+    m_pages->setTabText(1, textAt(kReadPage + 1));
+    for (QLabel *placeholder : m_placeholders) {
+        placeholder->setText(textAt(kNoServerPlaceholder));
+        placeholder->adjustSize();
     }
     m_serverModel->setHeaderTexts(textRange(kServerHeaders, kServerColumns));
     m_serverModel->setHints(textRange(kServerHints, kServerColumns - 1));
@@ -295,13 +367,15 @@ GridModel *TFOPC_UA_Client_Access::variableModel(VariableGrid grid) const
 
 VariableGrid TFOPC_UA_Client_Access::currentGrid() const
 {
-    return m_pages->currentIndex() == 1 ? VariableGrid::Write : VariableGrid::Read;
+    return m_pages->currentIndex() == kWritePage ? VariableGrid::Write : VariableGrid::Read;
 }
 
 void TFOPC_UA_Client_Access::showPage(VariableGrid grid)
 {
-    m_pages->setCurrentIndex(grid == VariableGrid::Write ? 1 : 0);
+    m_pages->setCurrentIndex(grid == VariableGrid::Write ? kWritePage : kReadPage);
 }
+
+bool TFOPC_UA_Client_Access::isMapShown() const { return m_pages->currentIndex() == kMapPageIndex; }
 
 int TFOPC_UA_Client_Access::selectedServerIndex() const
 {
@@ -328,12 +402,17 @@ void TFOPC_UA_Client_Access::FormShow()
     Erase_OPC_UA_Var_W_List();
     Delete_Server_Var_OPC_UA();
 
-    const QString path = appState().File_OPC_UA_Client;
+    const QString path = m_filePath;
     QString reason;
-    if (OpcUaClientFile::load(path, OPC_UA_Server_List, &reason) == OpcUaClientFile::Status::Failed) {
+    m_loadFailed = OpcUaClientFile::load(path, OPC_UA_Server_List, &reason) == OpcUaClientFile::Status::Failed;
+    if (m_loadFailed) {
         // Nothing of a broken file is shown, and the file stays as it is unless the user saves.
         showError(QStringLiteral("%1\n%2").arg(path, reason));
     }
+    // A ParGen.xml that cannot be read is the parameter window's to report; the map then shows the
+    // areas at their default sizes.
+    if (!AreaMap::readSizes(m_parGenPath, m_areaSizes))
+        m_areaSizes = AreaMap::Sizes();
 
     Show_OPC_UA_Server_List();
     Show_OPC_UA_Var_List();
@@ -362,9 +441,13 @@ bool TFOPC_UA_Client_Access::eventFilter(QObject *watched, QEvent *event)
 
 void TFOPC_UA_Client_Access::Show_OPC_UA_Server_List()
 {
+    mapNeedsRedraw();
     const int selected = std::max(0, m_serverGrid->currentIndex().row());
     const int rows = std::max<int>(1, int(OPC_UA_Server_List.size()));
     m_redrawingServers = true;
+    // The row of no server shows no Enable box to tick.
+    m_serverModel->setColumnKind(1, OPC_UA_Server_List.isEmpty() ? GridModel::ColumnKind::Text
+                                                                 : GridModel::ColumnKind::CheckBox);
     if (m_serverModel->dataRowCount() != rows)
         m_serverModel->setDataRowCount(rows);
     m_serverModel->beginUpdate();
@@ -400,6 +483,8 @@ void TFOPC_UA_Client_Access::Show_OPC_UA_Var_List()
         // With no server there is nowhere to keep what would be typed.
         model->setEditable(index >= 0);
     }
+    for (QLabel *placeholder : m_placeholders)
+        placeholder->setVisible(index < 0);
     // A grid that keeps the focus now edits the server it shows.
     Ind_Server = (index >= 0 && (m_readGrid->hasFocusWithin() || m_writeGrid->hasFocusWithin())) ? index : -1;
     if (Ind_Server >= 0)
@@ -503,7 +588,7 @@ void TFOPC_UA_Client_Access::runRowCommand(const std::function<bool(GridModel &m
 {
     commitEdits();
     const int server = selectedServerIndex();
-    if (server < 0)
+    if (server < 0 || isMapShown())
         return;
     const VariableGrid grid = currentGrid();
     GridView *view = variableGrid(grid);
@@ -527,6 +612,11 @@ void TFOPC_UA_Client_Access::Btn_DelRowClick()
 
 void TFOPC_UA_Client_Access::Btn_InsRowClick()
 {
+    commitEdits();
+    if (selectedServerIndex() < 0) {
+        showInformation(textAt(kNoServerRows));
+        return;
+    }
     runRowCommand([](GridModel &model, int row) {
         Grid_Insert_Row(row, model, true);
         return true;
@@ -536,7 +626,7 @@ void TFOPC_UA_Client_Access::Btn_InsRowClick()
 void TFOPC_UA_Client_Access::Btn_CopyRowClick()
 {
     commitEdits();
-    if (selectedServerIndex() < 0)
+    if (selectedServerIndex() < 0 || isMapShown())
         return;
     const VariableGrid grid = currentGrid();
     Grid_Copy_Row(*variableModel(grid), variableGrid(grid)->currentDataRow());
@@ -577,9 +667,241 @@ void TFOPC_UA_Client_Access::Btn_OKClick()
     if (!Controllo_Dati())
         return;
     QString error;
-    if (!OpcUaClientFile::save(appState().File_OPC_UA_Client, OPC_UA_Server_List, &error)) {
+    if (m_loadFailed && QFileInfo::exists(m_filePath)) {
+        // The file on disk was never shown, so saving would silently drop whatever it holds: ask, and
+        // keep it beside the new one.
+        const QString copyPath = m_filePath + QStringLiteral(".bak");
+        const QString question =
+            MessageText::of(kReplaceUnloadable).value(QDir::toNativeSeparators(copyPath)).text(kReplaceUnloadableEnd).render();
+        if (askYesNo(question) != MessageAnswer::Yes)
+            return;
+        if (!keepCopyOf(m_filePath, copyPath, &error)) {
+            showError(MessageText::of(kCopyAsideFailed).value(error).render());
+            return;
+        }
+    }
+    if (!OpcUaClientFile::save(m_filePath, OPC_UA_Server_List, &error)) {
         showError(error);
         return;
     }
+    m_loadFailed = false;
     accept();
+}
+
+void TFOPC_UA_Client_Access::takeGridEdits(VariableGrid grid)
+{
+    const int server = selectedServerIndex();
+    if (server < 0)
+        return;
+    const int held = Ind_Server;
+    Ind_Server = server;
+    saveGrid(grid);
+    Ind_Server = held;
+}
+
+QString TFOPC_UA_Client_Access::askFile(bool save, const QString &proposedPath)
+{
+    if (m_fileQuestion)
+        return m_fileQuestion(save, proposedPath);
+    const QString filter = textAt(kCsvFiles) + QStringLiteral(" (*.csv)");
+    return save ? QFileDialog::getSaveFileName(this, QString(), proposedPath, filter)
+                : QFileDialog::getOpenFileName(this, QString(), proposedPath, filter);
+}
+
+void TFOPC_UA_Client_Access::Btn_ExportClick()
+{
+    commitEdits();
+    int server = selectedServerIndex();
+    if (server >= 0 && OPC_UA_Server_List.size() > 1) {
+        const MessageAnswer all = askYesNoCancel(textAt(kExportAllQuestion));
+        if (all == MessageAnswer::Cancel)
+            return;
+        if (all == MessageAnswer::Yes)
+            server = -1;
+    }
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    const QString name = QFileInfo(folder).fileName() + QStringLiteral(".csv");
+    const QString path = askFile(true, QDir(folder).filePath(name));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!saveBytesAtomically(VariableCsv::write(OPC_UA_Server_List, server), path, &error))
+        showError(textAt(kFileNotWritten) + error);
+}
+
+void TFOPC_UA_Client_Access::Btn_ImportClick()
+{
+    commitEdits();
+    const int server = selectedServerIndex();
+    if (server < 0) {
+        showError(textAt(kImportNoServer));
+        return;
+    }
+    const QString path = askFile(false, QFileInfo(m_filePath).absolutePath());
+    if (path.isEmpty())
+        return;
+    const Csv::Limits limits;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(QStringLiteral("%1\n%2").arg(path, file.errorString()));
+        return;
+    }
+    // One byte more than a file may hold is enough to refuse a larger one.
+    const QByteArray bytes = file.read(limits.maxBytes + 1);
+    QList<VariableCsv::Row> rows;
+    VariableCsv::Error csvError;
+    if (!VariableCsv::read(bytes, rows, &csvError, limits)) {
+        showError(csvError.message.render());
+        return;
+    }
+
+    // What the file holds, then append or replace.
+    int read = 0;
+    int write = 0;
+    const QList<VariableCsv::ListCounts> counts = VariableCsv::countRows(rows);
+    for (const VariableCsv::ListCounts &c : counts) {
+        read += c.read;
+        write += c.write;
+    }
+    const QString preview = MessageText::formatted(kImportPreview, {read, write, counts.size()}).render();
+    const MessageAnswer replace = askYesNoCancel(preview + u'\n' + textAt(kImportReplaceQuestion));
+    if (replace == MessageAnswer::Cancel)
+        return;
+
+    // Taken only when the editor's check passes on the result.
+    OpcUaServerList result = OPC_UA_Server_List;
+    MessageText refused;
+    if (!VariableCsv::apply(result, rows, replace == MessageAnswer::Yes ? VariableCsv::Mode::Replace
+                                                                         : VariableCsv::Mode::Append,
+                            server, &refused)) {
+        showError(refused.render());
+        return;
+    }
+    const MessageText failure = ::Controllo_Dati(result);
+    if (!failure.isNull()) {
+        showError(failure.render());
+        return;
+    }
+    OPC_UA_Server_List = std::move(result);
+    Ind_Server = -1;
+    Show_OPC_UA_Server_List();
+    Show_OPC_UA_Var_List();
+}
+
+AreaMap::Result TFOPC_UA_Client_Access::currentAreaMap()
+{
+    m_readGrid->commitOpenEditor();
+    m_writeGrid->commitOpenEditor();
+    // The selected server's lists as its grids show them now, with their grid rows.
+    OpcUaServerList servers = OPC_UA_Server_List;
+    AreaMap::GridRows gridRows;
+    const int selected = selectedServerIndex();
+    if (selected >= 0) {
+        gridRows.server = selected;
+        for (VariableGrid grid : {VariableGrid::Read, VariableGrid::Write}) {
+            const GridModel *model = variableModel(grid);
+            QList<TOPC_UA_Variable> &list =
+                grid == VariableGrid::Read ? servers[selected].Var_List_R : servers[selected].Var_List_W;
+            QList<int> &rows = grid == VariableGrid::Read ? gridRows.read : gridRows.write;
+            QList<TOPC_UA_Variable> shown;
+            for (int row = 0; row < model->dataRowCount(); ++row) {
+                const QStringList texts = model->rowTexts(row);
+                if (isEmptyVariableRow(grid, texts))
+                    continue;
+                shown.append(variableFromRow(grid, texts));
+                rows.append(row + 1);
+            }
+            // Variables beyond the grid's rows follow them.
+            for (qsizetype i = model->dataRowCount(); i < list.size(); ++i) {
+                shown.append(list[i]);
+                rows.append(int(i) + 1);
+            }
+            list = std::move(shown);
+        }
+    }
+    return AreaMap::compute(servers, m_areaSizes, gridRows);
+}
+
+QWidget *TFOPC_UA_Client_Access::buildMapPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TS_Area_Map"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    m_mapSummary = new QLabel(page);
+    m_mapSummary->setObjectName(QStringLiteral("L_Area_Map_Summary"));
+    m_mapFindings = new QListWidget(page);
+    m_mapFindings->setObjectName(QStringLiteral("LB_Area_Map_Findings"));
+    m_mapFindings->setMaximumHeight(72);
+    m_mapView = new AreaMapView;
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("SB_Area_Map"));
+    scroll->setWidget(m_mapView);
+    scroll->setWidgetResizable(false);
+    layout->addWidget(m_mapSummary);
+    layout->addWidget(m_mapFindings);
+    layout->addWidget(scroll, 1);
+    m_mapTimer = new QTimer(this);
+    m_mapTimer->setSingleShot(true);
+    m_mapTimer->setInterval(150);
+    connect(m_mapTimer, &QTimer::timeout, this, &TFOPC_UA_Client_Access::redrawMap);
+    connect(m_mapView, &AreaMapView::useClicked, this, &TFOPC_UA_Client_Access::goToVariable);
+    connect(m_mapFindings, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        const QList<QVariant> where = item->data(Qt::UserRole).toList();
+        if (where.size() == 3)
+            goToVariable(AreaMap::Area(where[0].toInt()), where[1].toInt(), where[2].toInt());
+    });
+    connect(m_mapFindings, &QListWidget::itemClicked, m_mapFindings, &QListWidget::itemActivated);
+    return page;
+}
+
+void TFOPC_UA_Client_Access::mapNeedsRedraw()
+{
+    // Typing redraws once it pauses; a hidden map is redrawn when it is shown.
+    if (m_mapTimer && isMapShown())
+        m_mapTimer->start();
+}
+
+void TFOPC_UA_Client_Access::redrawMap()
+{
+    if (m_mapTimer)
+        m_mapTimer->stop();
+    const AreaMap::Result map = currentAreaMap();
+    m_mapView->setMap(map);
+    int counts[3] = {};
+    m_mapFindings->clear();
+    for (const AreaMap::AreaResult *a : {&map.read, &map.write}) {
+        for (const AreaMap::Finding &f : a->findings) {
+            ++counts[int(f.kind)];
+            const AreaMap::Use &use = a->uses[f.use];
+            auto *item = new QListWidgetItem(AreaMapView::findingText(*a, f), m_mapFindings);
+            if (!use.isDiagnosis())
+                item->setData(Qt::UserRole, QList<QVariant>{int(a->area), use.server, use.row});
+        }
+    }
+    m_mapFindings->setVisible(m_mapFindings->count() > 0);
+    m_mapSummary->setText(MessageText::formatted(kMapSummary, {counts[0], counts[1], counts[2]}).render());
+}
+
+void TFOPC_UA_Client_Access::showMap()
+{
+    m_pages->setCurrentIndex(kMapPageIndex);
+    redrawMap();
+}
+
+void TFOPC_UA_Client_Access::goToVariable(AreaMap::Area area, int server, int row)
+{
+    if (server < 0 || server >= OPC_UA_Server_List.size() || row < 1 || row > kVariableGridRows)
+        return;
+    commitEdits();
+    if (server != selectedServerIndex())
+        selectServer(server);
+    const VariableGrid grid = area == AreaMap::Area::Read ? VariableGrid::Read : VariableGrid::Write;
+    showPage(grid);
+    GridView *view = variableGrid(grid);
+    const QModelIndex cell = variableModel(grid)->index(row - 1, ReadColumn::DisplayName);
+    view->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(cell);
+    view->setFocus();
 }

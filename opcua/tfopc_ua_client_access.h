@@ -1,14 +1,19 @@
 #pragma once
 
+#include "areamap.h"
+#include "gridrowcommands.h"
 #include "stepdialog.h"
 #include "topc_ua_server.h"
 #include "variablerows.h"
 
 #include <functional>
 
+class AreaMapView;
 class GridModel;
 class GridView;
 class QLabel;
+class QListWidget;
+class QTimer;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -29,6 +34,20 @@ public:
     explicit TFOPC_UA_Client_Access(QWidget *parent = nullptr);
 
     void Set_Lang() override;
+
+    // The file the editor opens and saves (the configuration's OPC_UA_Client.xml), handed in before
+    // the window is shown.
+    void setFilePath(const QString &path) { m_filePath = path; }
+    const QString &filePath() const { return m_filePath; }
+    // The options of its three grids.
+    void setGridOptions(const GridOptions &options);
+    // The configuration's ParGen.xml, whose area sizes the map draws; read at every opening.
+    void setParGenPath(const QString &path) { m_parGenPath = path; }
+
+    // Asks for the file of an export (save) or an import (open); an empty text when cancelled. The
+    // default opens the platform's file dialog; tests answer in place of the user.
+    using FileQuestion = std::function<QString(bool save, const QString &proposedPath)>;
+    void setFileQuestion(FileQuestion question) { m_fileQuestion = std::move(question); }
 
     // The server dialog of Add and Modify, created after this window.
     void setAddServerDialog(TFOPC_UA_Add_Server *dialog) { m_addServer = dialog; }
@@ -61,6 +80,20 @@ public:
     void Btn_PasteRowClick();
     void Btn_AutoPositionClick();
 
+    // The variables as CSV: Export writes the selected server's (or, asked, every server's); Import
+    // reads a file into the selected server's lists, appended or replacing them as asked, and takes
+    // them only when the check passes on the result.
+    void Btn_ExportClick();
+    void Btn_ImportClick();
+
+    // The data area map of the lists as they stand, the grids of the selected server included.
+    AreaMap::Result currentAreaMap();
+    AreaMapView *areaMapView() const { return m_mapView; }
+    // Shows the map page, redrawn.
+    void showMap();
+    // Shows a variable's row: its server selected, its page shown, the row selected.
+    void goToVariable(AreaMap::Area area, int server, int row);
+
     // Runs the checks; shows the first failure and returns false.
     bool Controllo_Dati();
     void Btn_OKClick();
@@ -83,6 +116,7 @@ public:
     // The grid of the page shown.
     VariableGrid currentGrid() const;
     void showPage(VariableGrid grid);
+    bool isMapShown() const;
 
 protected:
     void FormShow() override;
@@ -95,6 +129,12 @@ private:
     // Runs a row command on the shown grid's selected row and writes the grid back into the selected
     // server. Refused while no server is selected.
     void runRowCommand(const std::function<bool(GridModel &model, int row)> &command);
+    // Writes a grid back into the selected server after a paste, clear or undo in it.
+    void takeGridEdits(VariableGrid grid);
+    QWidget *buildMapPage();
+    QString askFile(bool save, const QString &proposedPath);
+    void mapNeedsRedraw();
+    void redrawMap();
 
     GridModel *m_serverModel = nullptr;
     GridModel *m_readModel = nullptr;
@@ -117,7 +157,20 @@ private:
     QPushButton *m_btnCopyRow = nullptr;
     QPushButton *m_btnPasteRow = nullptr;
     QPushButton *m_btnAutoPosition = nullptr;
+    QPushButton *m_btnExport = nullptr;
+    QPushButton *m_btnImport = nullptr;
+    AreaMapView *m_mapView = nullptr;
+    QLabel *m_mapSummary = nullptr;
+    QListWidget *m_mapFindings = nullptr;
+    QTimer *m_mapTimer = nullptr;
+    AreaMap::Sizes m_areaSizes;
+    QString m_parGenPath;
+    FileQuestion m_fileQuestion;
 
+    QList<QLabel *> m_placeholders; // one per variable grid
+    QString m_filePath;
+    // The file could not be loaded when the window opened: OK asks before replacing it.
+    bool m_loadFailed = false;
     TFOPC_UA_Add_Server *m_addServer = nullptr;
     ScanAction m_scanAction;
     bool m_redrawingServers = false;

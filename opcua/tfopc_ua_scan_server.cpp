@@ -1,6 +1,5 @@
 #include "tfopc_ua_scan_server.h"
 
-#include "appstate.h"
 #include "gridview.h"
 #include "messageservice.h"
 #include "modalservice.h"
@@ -174,6 +173,8 @@ TFOPC_UA_Scan_Server::~TFOPC_UA_Scan_Server()
     abandonScan();
 }
 
+void TFOPC_UA_Scan_Server::setGridOptions(const GridOptions &options) { m_grid->setGridOptions(options); }
+
 void TFOPC_UA_Scan_Server::Set_Lang()
 {
     setCaptions(textAt(kCaption), textAt(kSubtitle));
@@ -246,7 +247,7 @@ void TFOPC_UA_Scan_Server::Timer_ScanTimer()
     Timer_Scan->stop();
     abandonScan(); // never two browses from one window
     m_waiting->show();
-    QString home = appState().Dir_Exe;
+    QString home = m_homeFolder;
     if (home.isEmpty())
         home = QCoreApplication::applicationDirPath();
     auto *worker = new ScanWorker(Server.scanSettings(home), m_scanFunction, this);

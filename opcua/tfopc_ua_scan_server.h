@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gridrowcommands.h"
 #include "scanconnection.h"
 #include "scanrecordlist.h"
 #include "scanworker.h"
@@ -50,6 +51,12 @@ public:
     QString errorText() const;
     QString progressText() const;
 
+    // The program's home folder, where the OPC UA client keeps its certificates (PKI); until one is
+    // handed in, the executable's folder.
+    void setHomeFolder(const QString &folder) { m_homeFolder = folder; }
+    // The options of the variable grid.
+    void setGridOptions(const GridOptions &options);
+
     // What runs a scan (tests hand in their own); by default our OPC UA client.
     void setScanFunction(ScanWorker::ScanFunction scan) { m_scanFunction = std::move(scan); }
 
@@ -82,6 +89,7 @@ private:
     QPushButton *m_btnClearAllWrite = nullptr;
     QTimer *Timer_Scan = nullptr;
 
+    QString m_homeFolder;
     ScanWorker::ScanFunction m_scanFunction;
     ScanWorker *m_worker = nullptr;
     quint64 m_scanNumber = 0; // events of an abandoned browse carry an older number

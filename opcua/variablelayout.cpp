@@ -40,6 +40,11 @@ int GetLenVarType(const QString &varType)
     return 0;
 }
 
+int layoutLengthOfCode(int dataType)
+{
+    return kLengths[dataType >= 0 && dataType < int(std::size(kLengths)) ? dataType : 0];
+}
+
 StartPositions Start_Position(const OpcUaServerList &servers, qsizetype index)
 {
     StartPositions start;

@@ -1,8 +1,8 @@
 #include "pargenfile.h"
 
 #include "appidentity.h"
-#include "atomicxml.h"
 #include "xmlchars.h"
+#include "xmlfile.h"
 
 #include <QFile>
 
@@ -21,15 +21,13 @@ ParGenFile::LoadResult ParGenFile::load(const QString &path, ParGenValues &value
 
 ParGenValues ParGenFile::fromDocument(const QDomDocument &document)
 {
-    const QDomElement root = firstTopLevelElement(document);
+    const ParGenLookup file(document, ParGenReader::Window);
     ParGenValues values;
     for (const ParGenFieldSpec &spec : parGenFields()) {
-        const QString def = QString::fromLatin1(spec.defaultText);
-        const QString text = root.isNull() ? def : childText(root, QString::fromLatin1(spec.element), def);
         if (spec.form == ParGenForm::Flag)
-            values.setOn(spec.field, isFlagOn(text));
+            values.setOn(spec.field, file.flag(spec.field));
         else
-            values.setText(spec.field, text);
+            values.setText(spec.field, file.text(spec.field));
     }
     return values;
 }
@@ -37,7 +35,7 @@ ParGenValues ParGenFile::fromDocument(const QDomDocument &document)
 QDomDocument ParGenFile::toDocument(const ParGenValues &values)
 {
     QDomDocument document;
-    QDomElement root = document.createElement(QString::fromLatin1(RootName));
+    QDomElement root = document.createElement(QString::fromLatin1(ParGenRootElement));
     document.appendChild(root);
     document.appendChild(document.createComment(QStringLiteral("SW_VERSION = ") + AppIdentity::SW_Version));
     for (const ParGenFieldSpec &spec : parGenFields()) {

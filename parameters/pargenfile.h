@@ -5,8 +5,8 @@
 #include <QDomDocument>
 #include <QString>
 
-// ParGen.xml: the root Par_Gen with one element per value in table order, then the comment
-// "SW_VERSION = 1.005" at document level.
+// ParGen.xml as the parameter window reads and writes it: the root with one element per value in the
+// order of the schema (pargenschema.h), then the comment "SW_VERSION = 1.005" at document level.
 class ParGenFile
 {
 public:
@@ -32,6 +32,4 @@ public:
     // Writes the file whole or not at all. Refuses (false, error set) a value holding a character that
     // XML cannot carry, since the file could not be read back.
     static bool save(const ParGenValues &values, const QString &path, QString *error = nullptr);
-
-    static constexpr const char *RootName = "Par_Gen";
 };

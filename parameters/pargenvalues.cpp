@@ -1,6 +1,6 @@
 #include "pargenvalues.h"
 
-#include "atomicxml.h"
+#include "xmlfile.h"
 
 ParGenValues ParGenValues::defaults()
 {

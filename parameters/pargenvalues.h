@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pargenfield.h"
+#include "pargenschema.h"
 
 #include <QString>
 

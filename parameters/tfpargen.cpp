@@ -1,6 +1,5 @@
 #include "tfpargen.h"
 
-#include "appstate.h"
 #include "categorypanel.h"
 #include "categorypanelgroup.h"
 #include "messageservice.h"
@@ -36,6 +35,7 @@ constexpr int kFieldWidth = 238;
 constexpr int kFieldHeight = 21;
 constexpr int kOctetWidth = 55;
 constexpr int kOctetPitch = 61; // fields at 191, 252, 313, 374
+constexpr int kLabelGap = 6;    // between a label and its field
 constexpr int kLabelDrop = 3;   // labels stand this much lower than their fields
 constexpr int kPanelBottomMargin = 12;
 
@@ -232,7 +232,8 @@ void TFParGen::buildPanels()
                 const int maxLength = field == F::Eth_Conn_Device_Name ? kDeviceNameLength
                                       : field == F::PROFINET_NAME_STA  ? kStationNameLength
                                                                        : 0;
-                TypingRule::attach(edit, maxLength, field == F::PROFINET_NAME_STA);
+                // Every value goes into the device's image as 8-bit characters.
+                TypingRule::attach(edit, maxLength, field == F::PROFINET_NAME_STA, true);
                 m_controls[size_t(indexOf(field))] = edit;
             }
         }
@@ -296,14 +297,24 @@ void TFParGen::Set_Lang()
 
     for (const PanelSpec &panelSpec : kPanels) {
         for (const RowSpec &row : panelSpec.rows) {
+            // The width is fixed: a caption longer than its room (as some translations are) is cut
+            // with an ellipsis and shown whole in the tool tip.
+            const QString caption = textAt(row.caption);
             if (row.label) {
                 auto *label = findChild<QLabel *>(QString::fromLatin1(row.label));
-                label->setText(textAt(row.caption));
+                const QString shown =
+                    label->fontMetrics().elidedText(caption, Qt::ElideRight, kFieldX - kLabelX - kLabelGap);
+                label->setText(shown);
+                label->setToolTip(shown == caption ? QString() : caption);
                 label->adjustSize();
             } else {
                 QCheckBox *box = checkBox(*row.box);
-                box->setText(textAt(row.caption));
-                box->setToolTip(textAt(row.boxHint));
+                const int room = box->width() - box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
+                                 - box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 4;
+                const QString shown = box->fontMetrics().elidedText(caption, Qt::ElideRight, room);
+                box->setText(shown);
+                const QString hint = textAt(row.boxHint);
+                box->setToolTip(shown == caption ? hint : caption + QStringLiteral("\n") + hint);
             }
             for (int i = 0; i < row.fieldCount; ++i)
                 control(offset(*row.firstField, i))->setToolTip(textAt(row.firstFieldHint + i));
@@ -392,7 +403,7 @@ void TFParGen::FormShow()
 {
     ParGenValues loaded;
     QString error;
-    if (ParGenFile::load(appState().File_ParGen, loaded, &error) == ParGenFile::LoadResult::Unreadable) {
+    if (ParGenFile::load(m_filePath, loaded, &error) == ParGenFile::LoadResult::Unreadable) {
         // The window still opens, with the fields as they were.
         showError(error);
         return;
@@ -415,7 +426,7 @@ void TFParGen::Btn_OKClick()
     if (!Controllo_Dati())
         return;
     QString error;
-    if (!ParGenFile::save(values(), appState().File_ParGen, &error)) {
+    if (!ParGenFile::save(values(), m_filePath, &error)) {
         showError(error);
         return;
     }

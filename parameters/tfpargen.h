@@ -31,6 +31,11 @@ public:
     void Set_Lang() override;
     void Btn_OKClick();
 
+    // The file the window opens and saves (the configuration's ParGen.xml), handed in before it is
+    // shown.
+    void setFilePath(const QString &path) { m_filePath = path; }
+    const QString &filePath() const { return m_filePath; }
+
     // Shows, stacks and numbers the four panels.
     void Order_TAB_Panels();
     // The layout pass: panel heights and the fields the cable DHCP option disables.
@@ -66,6 +71,7 @@ private:
     QLineEdit *edit(ParGenField field) const;
     QCheckBox *checkBox(ParGenField field) const;
 
+    QString m_filePath;
     CategoryPanelGroup *m_cpg = nullptr;
     QList<CategoryPanel *> m_numberedPanels; // in their numbered order
     std::array<QWidget *, ParGenFieldCount> m_controls{};

@@ -7,6 +7,7 @@ packages=(
   cmake make g++ pkg-config
   ninja-build ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-translations-l10n
   libssl-dev
   clang libclang-rt-dev clang-format
 )

@@ -1,6 +1,7 @@
 // Renders every window of the program, in each state worth looking at, into PNG files, so a change can
-// be looked at without clicking through the program: screenshots OUTDIR (runs under the offscreen
-// platform). The windows are opened as the program opens them and filled as a user would fill them.
+// be looked at without clicking through the program: screenshots OUTDIR [LANGUAGE] (runs under the
+// offscreen platform; LANGUAGE is the name of a shipped language file, such as Italiano). The windows
+// are opened as the program opens them and filled as a user would fill them.
 #include "appstate.h"
 #include "categorypanel.h"
 #include "categorypanelgroup.h"
@@ -8,6 +9,7 @@
 #include "gridmodel.h"
 #include "messageservice.h"
 #include "modalservice.h"
+#include "opcuaclientfile.h"
 #include "scangridmodel.h"
 #include "scanworker.h"
 #include "shippedlanguages.h"
@@ -20,6 +22,7 @@
 #include "tfopenconf.h"
 #include "tfpargen.h"
 #include "tfprofinetfilename.h"
+#include "texttable.h"
 #include "tfsoftoptions.h"
 #include "tftesseraefirmware.h"
 #include "windowset.h"
@@ -141,23 +144,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-TOPC_UA_Variable variable(const QString &name, const QString &type, const QString &node,
-                          const QString &position, const QString &time)
-{
-    TOPC_UA_Variable v;
-    v.Enable = true;
-    v.DispalyName = name;
-    v.setNodeType(QStringLiteral("Numeric"));
-    v.setNodeID(node);
-    v.setVarType(type);
-    v.nameSpaceIndex = 2;
-    v.VarArray = QStringLiteral("Variable");
-    v.Start = v.Len = QStringLiteral("0");
-    v.Time = time;
-    v.Position = position;
-    return v;
-}
-
 TOPC_UA_Server server(const QString &address, const QString &mnemonic)
 {
     TOPC_UA_Server s;
@@ -170,32 +156,40 @@ TOPC_UA_Server server(const QString &address, const QString &mnemonic)
     return s;
 }
 
-// Two servers: the first reads three variables (one disabled) and writes two, the second only reads.
-OpcUaServerList twoServers()
+// A configuration whose data areas hold every kind of finding: Booleans sharing a byte, an overlap
+// across servers, a variable past the end of a small write area.
+void writeMapSample(const QString &folder)
 {
-    TOPC_UA_Server first = server(QStringLiteral("opc.tcp://first:4840"), QStringLiteral("First"));
-    first.Var_List_R << variable(QStringLiteral("Level"), QStringLiteral("UInt16"), QStringLiteral("11"),
-                                 QStringLiteral("0"), QStringLiteral("100"))
-                     << variable(QStringLiteral("Flow"), QStringLiteral("Double"), QStringLiteral("12"),
-                                 QStringLiteral("10"), QStringLiteral("100"));
-    TOPC_UA_Variable spare =
-        variable(QStringLiteral("Spare"), QStringLiteral("Int8"), QStringLiteral("13"), {}, {});
-    spare.Enable = false;
-    first.Var_List_R << spare;
-    for (TOPC_UA_Variable w : {variable(QStringLiteral("Start"), QStringLiteral("Boolean"),
-                                        QStringLiteral("21"), QStringLiteral("0"), {}),
-                               variable(QStringLiteral("Speed"), QStringLiteral("Int32"),
-                                        QStringLiteral("22"), QStringLiteral("1"), {})}) {
-        w.VarArray = QStringLiteral("Var");
-        w.OnChange = w.OnCMD = w.OnTimer = QStringLiteral("N");
-        first.Var_List_W << w;
-    }
-    TOPC_UA_Server second = server(QStringLiteral("opc.tcp://second:4840"), QStringLiteral("Second"));
-    second.Var_List_R << variable(QStringLiteral("Pressure"), QStringLiteral("Float"), QStringLiteral("31"),
-                                  QStringLiteral("0"), QStringLiteral("200"))
-                      << variable(QStringLiteral("Alarm"), QStringLiteral("Boolean"), QStringLiteral("32"),
-                                  QStringLiteral("4"), QStringLiteral("200"));
-    return {first, second};
+    auto var = [](const char *name, const char *type, int position, int bit = 0) {
+        TOPC_UA_Variable v;
+        v.Enable = true;
+        v.DispalyName = QString::fromLatin1(name);
+        v.setVarType(QString::fromLatin1(type));
+        v.VarArray = QStringLiteral("Variable");
+        v.Start = v.Len = QStringLiteral("0");
+        v.Time = QStringLiteral("100");
+        v.Position = QString::number(position);
+        v.StartBit = QString::number(bit);
+        return v;
+    };
+    OpcUaServerList servers{server(QStringLiteral("opc.tcp://line1:4840"), {}),
+                            server(QStringLiteral("opc.tcp://line2:4840"), {})};
+    servers[0].Var_List_R = {var("Level", "UInt16", 0),        var("Running", "Boolean", 2, 0),
+                             var("Fault", "Boolean", 2, 1),    var("Temperature", "Float", 4),
+                             var("Flow", "Double", 8),         var("Batch", "String", 16)};
+    servers[0].Var_List_R.last().Len = QStringLiteral("12");
+    servers[1].Var_List_R = {var("Pressure", "Float", 24), var("Counter", "UInt32", 26), var("Energy", "Double", 40)};
+    servers[0].Var_List_W = {var("Start", "Boolean", 0, 0), var("Stop", "Boolean", 0, 1), var("Speed", "Int32", 1)};
+    servers[1].Var_List_W = {var("Setpoint", "Float", 5), var("Recipe", "String", 12)};
+    OpcUaClientFile::save(QDir(folder).filePath(QString::fromLatin1(OpcUaClientFile::FileName)), servers);
+    writeFile(QDir(folder).filePath(QStringLiteral("ParGen.xml")),
+              "<Par_Gen><PROFINET_NB_IN>24</PROFINET_NB_IN><PROFINET_NB_OUT>64</PROFINET_NB_OUT></Par_Gen>");
+}
+
+// Presses a button of the main window, which opens its step's window as the program does.
+void pressStep(WindowSet &w, const char *button)
+{
+    w.main->Btn_Click(child<QObject>(w.main, button));
 }
 
 uaprobe::ScanResult scannedVariables()
@@ -245,7 +239,7 @@ void optionsStates(WindowSet &w)
         pages->setCurrentIndex(1);
         save(&d, QStringLiteral("options-connection-italian"));
     });
-    execModal(*w.softOptions);
+    pressStep(w, "Btn_Opz");
     w.main->LL_Update()->show();
     shoot(w.main, QStringLiteral("main-italian"));
     w.main->LL_Update()->hide();
@@ -279,25 +273,26 @@ void parameterStates(WindowSet &w)
         window.CPG()->panels()[0]->setCollapsed(false);
         window.CPG()->panels()[2]->setCollapsed(false);
     });
-    execModal(*w.parGen);
+    pressStep(w, "Btn_Prm_Gen");
 }
 
-// The editor with two servers on both pages, the server dialog in each authorization, and the scan
-// dialog waiting, browsing, with its list and with an error.
+// The editor with two servers on its read, write and map pages, the server dialog in each
+// authorization, and the scan dialog waiting, browsing, with its list and with an error.
 void clientAccessStates(WindowSet &w)
 {
+    writeMapSample(appState().Active_Conf_Path);
     ShotModals modals;
-    modals.then([&w](QDialog &d) {
+    modals.then([](QDialog &d) {
         auto &editor = static_cast<TFOPC_UA_Client_Access &>(d);
-        editor.OPC_UA_Server_List = twoServers();
-        editor.Show_OPC_UA_Server_List();
         editor.selectServer(0);
         save(&d, QStringLiteral("client-access-read"));
         editor.showPage(VariableGrid::Write);
         save(&d, QStringLiteral("client-access-write"));
+        editor.showMap();
+        save(&d, QStringLiteral("client-access-map"));
         editor.showPage(VariableGrid::Read);
     });
-    execModal(*w.opcUaClientAccess);
+    pressStep(w, "Btn_OPC_UA_Client_Access");
 
     TFOPC_UA_Add_Server &add = *w.opcUaAddServer;
     add.FormType = TFOPC_UA_Add_Server::AddMode;
@@ -322,6 +317,7 @@ void clientAccessStates(WindowSet &w)
     execModal(add);
 
     TFOPC_UA_Scan_Server &scan = *w.opcUaScanServer;
+    scan.setHomeFolder(appState().Dir_Exe);
     std::atomic<int> step{0};
     std::atomic<bool> release{false};
     scan.setScanFunction([&](const uaprobe::ScanSettings &, const uaprobe::ProgressCallback &progress,
@@ -378,6 +374,11 @@ int main(int argc, char *argv[])
     QDir(home.path()).mkpath(QStringLiteral("PROJECTS/Packaging"));
 
     WindowSet &w = WindowSet::create();
+    if (argc > 2) {
+        appState().Language_Sel = QString::fromLocal8Bit(argv[2]);
+        Text_Table().Load_Language(appState().Dir_Language, appState().Language_Sel);
+        w.Change_Language();
+    }
     shoot(w.main, QStringLiteral("main-none"));
     appState().Active_Conf_Name = QStringLiteral("Line 1");
     appState().Active_Conf_Path = appState().Dir_Projects + QDir::separator() + QStringLiteral("Line 1");

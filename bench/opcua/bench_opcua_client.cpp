@@ -1,6 +1,5 @@
 // Loading, showing and saving a large OPC_UA_Client.xml, measured against one plain pass of
 // QXmlStreamReader over the same file. Prints the times and the ratios of one run.
-#include "appstate.h"
 #include "gridmodel.h"
 #include "opcuaclientfile.h"
 #include "texttable.h"
@@ -137,7 +136,7 @@ int main(int argc, char *argv[])
     const double save = median([&] { OpcUaClientFile::save(copy, servers); });
 
     // The whole opening as the user gets it: the file read, both grids filled, the window painted.
-    appState().File_OPC_UA_Client = path;
+    editor.setFilePath(path);
     const double opening = median([&] {
         editor.show();
         editor.grab();

@@ -66,6 +66,8 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     const int column = index.column();
     if (!isDataCell(row, column))
         return false;
+    // What the user types is not taken back by the undo step of an earlier command.
+    m_hasUndo = false;
     if (role == Qt::CheckStateRole) {
         const bool checked = value.toInt() == Qt::Checked;
         if (m_kinds[column] == ColumnKind::CheckBox) {
@@ -118,6 +120,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 void GridModel::setDataRowCount(int rows)
 {
     beginResetModel();
+    m_hasUndo = false;
     m_rows = std::max(0, rows);
     m_texts.clear();
     m_texts.resize(qsizetype(m_rows) * m_columns);
@@ -163,6 +166,7 @@ void GridModel::setRowTexts(int row, const QStringList &texts)
 
 void GridModel::eraseRows(const QString &column1Text)
 {
+    m_hasUndo = false;
     for (int row = 0; row < m_rows; ++row) {
         for (int column = 1; column < m_columns; ++column)
             m_texts[cellIndex(row, column)] = column == 1 ? column1Text : QString();
@@ -170,6 +174,27 @@ void GridModel::eraseRows(const QString &column1Text)
     for (quint8 &bits : m_checks)
         bits &= quint8(~Checked);
     changed(0, m_rows - 1);
+}
+
+void GridModel::saveUndoStep()
+{
+    m_undoTexts = m_texts;
+    m_undoChecks = m_checks;
+    m_hasUndo = true;
+}
+
+bool GridModel::undo()
+{
+    if (!m_hasUndo)
+        return false;
+    m_texts = std::move(m_undoTexts);
+    m_checks = std::move(m_undoChecks);
+    m_undoTexts.clear();
+    m_undoChecks.clear();
+    m_hasUndo = false;
+    if (m_rows > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+    return true;
 }
 
 void GridModel::beginUpdate() { ++m_updateDepth; }

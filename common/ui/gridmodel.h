@@ -60,6 +60,13 @@ public:
     void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
 
+    // One step back: the cells as they stood before the last paste, clear or row command. Typing in a
+    // cell, a redraw (erasing the rows) or the next step replaces it.
+    void saveUndoStep();
+    bool canUndo() const { return m_hasUndo; }
+    // Restores the cells of the step and drops it; false when there is none.
+    bool undo();
+
     // Cell check boxes, for grids whose check boxes belong to single cells.
     void setCellCheckBox(int row, int column, bool present);
     bool hasCellCheckBox(int row, int column) const;
@@ -82,6 +89,9 @@ private:
     QStringList m_headers;
     QStringList m_hints;
     bool m_editable = true;
+    bool m_hasUndo = false;
+    QList<QString> m_undoTexts; // shares the cells until they change
+    QList<quint8> m_undoChecks;
     int m_updateDepth = 0;
     bool m_updatePending = false;
 };

@@ -1,6 +1,5 @@
 #include "gridrowcommands.h"
 
-#include "appstate.h"
 #include "gridmodel.h"
 #include "messageservice.h"
 #include "texttable.h"
@@ -63,6 +62,7 @@ void deleteRow(int row, GridModel &t, bool enable, bool cellChecks)
 {
     if (!validRow(t, row))
         return;
+    t.saveUndoStep();
     UpdateGuard guard(t);
     const int last = t.dataRowCount() - 1;
     for (int i = row; i < last; ++i)
@@ -74,6 +74,7 @@ void insertRow(int row, GridModel &t, bool enable, bool cellChecks)
 {
     if (!validRow(t, row))
         return;
+    t.saveUndoStep();
     UpdateGuard guard(t);
     for (int i = t.dataRowCount() - 2; i >= row; --i)
         copyRow(t, i, i + 1, cellChecks);
@@ -145,6 +146,7 @@ bool Grid_Paste_Row(GridModel &table, int row, bool copied)
 {
     if (!mayPaste(table, row, copied, false))
         return false;
+    table.saveUndoStep();
     table.setRowTexts(row, SL_Copy_Row());
     return true;
 }
@@ -174,6 +176,7 @@ bool Grid_Paste_Row_Check(GridModel &table, int row, bool copied)
         return false;
     const QStringList &texts = SL_Copy_Row();
     const QList<bool> &marks = Copy_Row_Check();
+    table.saveUndoStep();
     UpdateGuard guard(table);
     for (int c = 1; c <= table.dataColumnCount(); ++c) {
         if (marks.value(c - 1))
@@ -184,16 +187,16 @@ bool Grid_Paste_Row_Check(GridModel &table, int row, bool copied)
     return true;
 }
 
-void Grid_Header_DblClick(QTableView &table, int row, int column)
+void Grid_Header_DblClick(QTableView &table, int row, int column, const GridOptions &options)
 {
-    if (!appState().En_DblClick_Auto_Size || row != 0)
+    if (!options.En_DblClick_Auto_Size || row != 0)
         return;
     table.resizeColumnToContents(column);
 }
 
-void Grid_Enter_Key(QTableView &table, int &key)
+void Grid_Enter_Key(QTableView &table, int &key, const GridOptions &options)
 {
-    if (!appState().En_Jump_Field || key != 13)
+    if (!options.En_Jump_Field || key != 13)
         return;
     const QModelIndex current = table.currentIndex();
     QAbstractItemModel *model = table.model();

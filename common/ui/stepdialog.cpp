@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -34,4 +35,11 @@ void StepDialog::setFixedClientSize(int width, int height)
     setFixedSize(width, height);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void StepDialog::setAcceptButton(QPushButton *ok)
+{
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(true);
+    ok->setDefault(true);
 }

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 FakeUpdateServer::FakeUpdateServer()
 {
     m_server.listen(QHostAddress::LocalHost, 0);
@@ -41,8 +43,9 @@ void FakeUpdateServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
-        auto *head = new QByteArray;
-        connect(socket, &QObject::destroyed, this, [head] { delete head; });
+        // Owned by the connection, which goes with the socket: when the server goes first, its
+        // connections go before its children, so nothing would be told to free the buffer.
+        auto head = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, head] {
             const bool complete = head->contains("\r\n\r\n");
             *head += socket->readAll();

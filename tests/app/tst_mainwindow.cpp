@@ -2,10 +2,12 @@
 #include "scriptedservices.h"
 #include "settingsfile.h"
 #include "tfopenconf.h"
+#include "texttable.h"
 #include "tftesseraefirmware.h"
 #include "windowset.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +27,8 @@ private slots:
     void firstStart();
     void layout_data();
     void layout();
+    void updateLinkStaysOnOneLine_data();
+    void updateLinkStaysOnOneLine();
     void stepsRefusedWithoutConfiguration_data();
     void stepsRefusedWithoutConfiguration();
     void createConfiguration();
@@ -125,6 +129,38 @@ void tst_MainWindow::layout()
     QCOMPARE(can->text(), QStringLiteral("Receive Frames"));
     QVERIFY(w->findChild<QLabel *>(QStringLiteral("L_Step_6"))->isHidden());
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("L_Step_5"))->pos(), QPoint(16, 304));
+}
+
+void tst_MainWindow::updateLinkStaysOnOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English") << QString();
+    QTest::newRow("long translation") << QStringLiteral("È disponibile una nuova versione del software: "
+                                                        "fare clic qui per scaricarla dal sito del produttore");
+}
+
+void tst_MainWindow::updateLinkStaysOnOneLine()
+{
+    QFETCH(QString, text);
+    TFTesseraeFirmWare *w = start();
+    const QString english = textAt(19);
+    const auto restore = qScopeGuard([&] { Text_Table().set(19, english); });
+    if (!text.isEmpty()) {
+        Text_Table().set(19, text);
+        w->Set_Lang();
+    }
+    const QString full = textAt(19);
+    QLabel *link = w->LL_Update();
+    link->show();
+    QVERIFY(link->geometry().left() > w->findChild<QLabel *>(QStringLiteral("L_SW_Code"))->geometry().right());
+    const QLabel *subtitle = w->findChild<QLabel *>(QStringLiteral("L_SW_Desc"));
+    const QWidget *info = w->findChild<QWidget *>(QStringLiteral("Btn_Info"));
+    QVERIFY(link->geometry().bottom() < subtitle->geometry().top());
+    QVERIFY(link->geometry().right() < info->geometry().left());
+    QVERIFY(link->height() < 2 * link->fontMetrics().height());
+    // Cut only when it does not fit, and then whole in the tool tip.
+    QCOMPARE(link->toolTip(), text.isEmpty() ? QString() : full);
+    QCOMPARE(link->text().contains(full.toHtmlEscaped()), text.isEmpty());
 }
 
 void tst_MainWindow::stepsRefusedWithoutConfiguration_data()

@@ -1,4 +1,3 @@
-#include "appstate.h"
 #include "gridmodel.h"
 #include "gridrowcommands.h"
 #include "gridview.h"
@@ -67,8 +66,6 @@ private:
 
 void tst_GridRowCommands::init()
 {
-    appState().En_Jump_Field = false;
-    appState().En_DblClick_Auto_Size = false;
     SL_Copy_Row().clear();
 }
 
@@ -280,20 +277,21 @@ void tst_GridRowCommands::enterKey()
     QFETCH(int, nextRow);
     QFETCH(int, nextColumn);
     QFETCH(int, keyAfter);
-    appState().En_Jump_Field = option;
+    const GridOptions options{option, false};
     GridView view("ACG_Test");
+    view.setGridOptions(options);
     view.setGridModel(makeGrid(&view));
     view.setColumnHidden(3, true);
     view.setCurrentIndex(view.model()->index(row, column));
     int key = 13;
-    Grid_Enter_Key(view, key);
+    Grid_Enter_Key(view, key, options);
     QCOMPARE(key, keyAfter);
     QCOMPARE(view.currentIndex().row(), nextRow);
     QCOMPARE(view.currentIndex().column(), nextColumn);
 
     // Another key is left to the grid.
     key = 'a';
-    Grid_Enter_Key(view, key);
+    Grid_Enter_Key(view, key, options);
     QCOMPARE(key, int('a'));
 
     // The grid itself routes Enter through the command.
@@ -313,11 +311,14 @@ void tst_GridRowCommands::headerDoubleClick()
     m->setText(1000, 2, QStringLiteral("a rather long text that needs room"));
     view.show();
 
-    Grid_Header_DblClick(view, 0, 2);
+    Grid_Header_DblClick(view, 0, 2, GridOptions{});
     QCOMPARE(view.columnWidth(2), 30); // option off
+    emit view.horizontalHeader()->sectionDoubleClicked(2);
+    QCOMPARE(view.columnWidth(2), 30); // the grid's own options: off until handed in
 
-    appState().En_DblClick_Auto_Size = true;
-    Grid_Header_DblClick(view, 5, 2);
+    const GridOptions autoSize{false, true};
+    view.setGridOptions(autoSize);
+    Grid_Header_DblClick(view, 5, 2, autoSize);
     QCOMPARE(view.columnWidth(2), 30); // a data row
     emit view.horizontalHeader()->sectionDoubleClicked(2);
     QVERIFY(view.columnWidth(2) >= view.fontMetrics().horizontalAdvance(m->text(1000, 2)));

@@ -100,6 +100,9 @@ void TestGsdmlJob::refusesBadInput_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     QTest::newRow("malformed-pargen") << QStringList{"gsdml", "Line 3", "%BREAK"} << "ParGen.xml";
+    // Only a ParGen.xml that is not there means the defaults.
+    QTest::newRow("pargen-is-a-folder")
+        << QStringList{"gsdml", "Line 3", "%FOLDER"} << "ParGen.xml: file to open is a directory";
     QTest::newRow("out-folder-missing") << QStringList{"gsdml", "Line 3", "--out", "/nonexistent/folder"}
                                         << "/nonexistent/folder: no such folder";
     QTest::newRow("user-part-with-separator")
@@ -118,6 +121,10 @@ void TestGsdmlJob::refusesBadInput()
         QFile parGen(QDir(config()).filePath(QStringLiteral("ParGen.xml")));
         QVERIFY(parGen.open(QIODevice::WriteOnly));
         parGen.write("<Par_Gen><PROFINET_NB_IN>");
+    }
+    if (arguments.removeAll(QStringLiteral("%FOLDER"))) {
+        QVERIFY(QFile::remove(QDir(config()).filePath(QStringLiteral("ParGen.xml"))));
+        QVERIFY(QDir(config()).mkpath(QStringLiteral("ParGen.xml")));
     }
     const Run result = run(arguments);
     QCOMPARE(result.exitCode, 2);

@@ -115,7 +115,11 @@ void TestProfinetFileName::showsNameParts()
     QCOMPARE(m_dialog->findChild<QPushButton *>(QStringLiteral("Btn_OK"))->toolTip(),
              QStringLiteral("Confirm and save the GSDML File"));
     // One row, side by side, inside the window.
-    QCOMPARE(m_dialog->E_XML_User->width(), 267);
+    QVERIFY(m_dialog->E_XML_User->width() >= 80);
+    // The same left margin as the labels above the row and the other windows.
+    QVERIFY(m_dialog->L_XML_Fix1->x() >= 16);
+    QCOMPARE(m_dialog->findChild<QLabel *>(QStringLiteral("Label2"))->x(), m_dialog->L_XML_Fix1->x());
+    QVERIFY(m_dialog->L_XML_Fix2->geometry().right() <= 540 - 16);
     QVERIFY(m_dialog->L_XML_Fix1->geometry().right() < m_dialog->E_XML_User->x());
     QVERIFY(m_dialog->E_XML_User->geometry().right() < m_dialog->L_XML_Fix2->x());
     QVERIFY(m_dialog->L_XML_Fix2->geometry().right() < 540);
@@ -167,7 +171,7 @@ void TestProfinetFileName::writesIntoChosenFolder()
         static_cast<TFProfinetFileName &>(d).E_XML_User->setText(QStringLiteral("line3"));
         clickButton(d, "Btn_OK");
     });
-    QVERIFY(PROFINET_XML(*m_dialog));
+    QVERIFY(PROFINET_XML(*m_dialog, appState().files()));
     QCOMPARE(modals.opened, QStringList{QStringLiteral("TFProfinetFileName")});
     QCOMPARE(m_save.asked, 1);
     QCOMPARE(m_save.folder, configuration());
@@ -198,7 +202,7 @@ void TestProfinetFileName::cancelsWriteNothing()
     ScriptedModals modals;
     if (confirmName)
         modals.then([](QDialog &d) { clickButton(d, "Btn_OK"); });
-    QVERIFY(!PROFINET_XML(*m_dialog));
+    QVERIFY(!PROFINET_XML(*m_dialog, appState().files()));
     QCOMPARE(m_save.asked, confirmName ? 1 : 0);
     QCOMPARE(QDir(configuration()).entryList({QStringLiteral("GSDML*")}, QDir::Files), QStringList());
 }
@@ -228,7 +232,7 @@ void TestProfinetFileName::asksBeforeOverwriting()
         static_cast<TFProfinetFileName &>(d).E_XML_User->setText(QStringLiteral("line3"));
         clickButton(d, "Btn_OK");
     });
-    QCOMPARE(PROFINET_XML(*m_dialog), overwritten);
+    QCOMPARE(PROFINET_XML(*m_dialog, appState().files()), overwritten);
     QCOMPARE(messages.texts(),
              QStringList{QStringLiteral("File already exists! Do you want to overwrite the file?")});
     QCOMPARE(messages.shown.first().buttons, MessageButtons::YesNo);
@@ -247,7 +251,7 @@ void TestProfinetFileName::reportsMalformedParGen()
     ScriptedModals modals;
     ScriptedMessages messages;
     modals.then([](QDialog &d) { clickButton(d, "Btn_OK"); });
-    QVERIFY(!PROFINET_XML(*m_dialog));
+    QVERIFY(!PROFINET_XML(*m_dialog, appState().files()));
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, MessageIcon::Error);
     QVERIFY(messages.shown.first().text.startsWith(appState().File_ParGen));
@@ -261,7 +265,7 @@ void TestProfinetFileName::reportsUnwritableTarget()
     ScriptedModals modals;
     ScriptedMessages messages;
     modals.then([](QDialog &d) { clickButton(d, "Btn_OK"); });
-    QVERIFY(!PROFINET_XML(*m_dialog));
+    QVERIFY(!PROFINET_XML(*m_dialog, appState().files()));
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, MessageIcon::Error);
     QVERIFY(messages.shown.first().text.contains(QStringLiteral("gone")));

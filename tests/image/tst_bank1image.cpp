@@ -268,6 +268,17 @@ void TestBank1Image::refusedFiles_data()
                           "holds at most 15");
     QTest::newRow("not well-formed") << QByteArray("<Par_Gen><PROFINET_PORT>1</Par_Gen>")
                                      << QStringLiteral("(line 1, column");
+    // A character whose low 8 bits are zero would end the zero-terminated text early.
+    const QString zero = QStringLiteral(", which the device would store as a zero byte, the end of the text");
+    QTest::newRow("station name with U+0100")
+        << parGen("<PROFINET_NAME_STA>dev\xc4\x80</PROFINET_NAME_STA>")
+        << QStringLiteral(": PROFINET_NAME_STA \"dev\u0100\" holds U+0100 (character 4)") + zero;
+    QTest::newRow("device name with U+4E00")
+        << parGen("<Eth_Conn_Device_Name>\xe4\xb8\x80x</Eth_Conn_Device_Name>")
+        << QStringLiteral(": Eth_Conn_Device_Name \"\u4e00x\" holds U+4E00 (character 1)") + zero;
+    QTest::newRow("ntp server with U+0200")
+        << parGen("<NTP_Server_URL>pool\xc8\x80</NTP_Server_URL>")
+        << QStringLiteral(": NTP_Server_URL \"pool\u0200\" holds U+0200 (character 5)") + zero;
 }
 
 void TestBank1Image::refusedFiles()

@@ -361,6 +361,21 @@ void TestBank2Image::failures_data()
     QTest::addColumn<QString>("message");
 
     const QByteArray ok = server({}, variable(), variable());
+    // A character whose low 8 bits are zero would end the zero-terminated text early.
+    const QString zero = QStringLiteral(", which the device would store as a zero byte, the end of the text "
+                                        "(it keeps the low 8 bits of each character)");
+    QTest::newRow("server address with U+4E00")
+        << clientFile(server({QString::fromUtf8("ServerAddress=opc.tcp://\u4e00:4840")}, {}, {}))
+        << QString::fromUtf8(
+               "server 1: ServerAddress \"opc.tcp://\u4e00:4840\" holds U+4E00 (character 11)") +
+               zero;
+    QTest::newRow("user name with U+0100 after a disabled server")
+        << clientFile(server({"Enable=0", QString::fromUtf8("UserName=\u0100")}, {}, {}) +
+                      server({QString::fromUtf8("UserName=op\u0100")}, {}, {}))
+        << QString::fromUtf8("server 2: UserName \"op\u0100\" holds U+0100 (character 3)") + zero;
+    QTest::newRow("password is not shown")
+        << clientFile(server({QString::fromUtf8("Password=secret\u0300")}, {}, {}))
+        << "server 1: Password holds a character" + zero;
     QTest::newRow("root missing") << QByteArray("<OPC_UA_Clients/>")
                                   << "the element OPC_UA_Client is missing";
     QTest::newRow("server list missing")

@@ -19,6 +19,7 @@ private slots:
     void golden();
     void roundTrip_data();
     void roundTrip();
+    void everyFieldItsOwn();
     void bank1Faults_data();
     void bank1Faults();
     void bank2Faults_data();
@@ -134,6 +135,63 @@ void TestBankDump::roundTrip()
     std::vector<quint8> buffer(BankBuilder::BufferSize);
     const qint64 end = Bank2::Pack_Bank2(decoded.main, 0, buffer, BankBuilder::Bank2_Limit);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer.data()), end), bank2);
+}
+
+// Records whose every field holds a value of its own come back field for field: no field of the
+// layout is written from or read into another's member.
+void TestBankDump::everyFieldItsOwn()
+{
+    Bank2::TOPC_UA_Main main;
+    main.ntp_poll = 61;
+    main.ntp_address = QStringLiteral("ntp.example");
+    const quint16 nodeTypes[] = {0, 3, 4, 5};
+    for (quint32 s = 0; s < 2; ++s) {
+        Bank2::TOPC_UA_Server server;
+        const QString n = QString::number(s + 1);
+        server.server_address = QStringLiteral("opc.tcp://server") + n;
+        server.user_pass_auth_flag = s + 1;
+        server.username = QStringLiteral("user") + n;
+        server.password = QStringLiteral("password") + n;
+        server.cert = QStringLiteral("certificate") + n;
+        server.priv_key = QStringLiteral("key") + n;
+        server.security_type = s + 2;
+        server.security_policy = s + 4;
+        for (int k = 0; k < 4; ++k) {
+            const int i = int(s) * 4 + k;
+            Bank2::TOPC_UA_Var var;
+            var.namespaceIndex = quint16(100 + i);
+            var.identifierType = nodeTypes[k];
+            var.numeric = k == 0 ? 700000u + quint32(i) : 0u;
+            var.Astring = k == 1 ? QStringLiteral("node") + QString::number(i) : QString();
+            if (k == 2)
+                var.Guid = TOPC_UA_Guid{0x12345678u + quint32(i),
+                                        quint16(0x9ABC),
+                                        quint16(0xDEF0),
+                                        {1, 2, 3, 4, 5, 6, 7, quint8(i)}};
+            var.byteString = k == 3 ? QStringLiteral("bytes") + QString::number(i) : QString();
+            var.position = 1000u + quint32(i);
+            var.time = 2000u + quint32(i);
+            var.Atype = quint8(i);
+            var.is_read = quint8(k % 2);
+            var.options = quint8(0x10 + i);
+            var.StartBit = quint8(7 - k);
+            var.Start = quint16(300 + i);
+            var.Tot = quint16(400 + i);
+            server.requests.append(var);
+        }
+        server.num_requests = quint32(server.requests.size());
+        main.opcua_server.append(server);
+    }
+    main.server_number = quint32(main.opcua_server.size());
+    main.opcua_server_add = Bank2_Base + Bank2::HeaderSize;
+    const qint64 size = Bank2::assignAddresses(main, Bank2_Base);
+
+    std::vector<quint8> buffer(BankBuilder::BufferSize);
+    QCOMPARE(Bank2::Pack_Bank2(main, 0, buffer, BankBuilder::Bank2_Limit), size);
+    const Bank2Decoded decoded =
+        dumpBank2(QByteArray(reinterpret_cast<const char *>(buffer.data()), size), nullptr);
+    QCOMPARE(decoded.problems, QStringList());
+    QVERIFY(decoded.main == main);
 }
 
 void TestBankDump::bank1Faults_data()

@@ -22,6 +22,9 @@ private slots:
     void firstFileBlocked();
     void secondFileBlockedPutsFirstBack();
     void secondFileBlockedRemovesNewFirst();
+    void interruptedPairIsSettled_data();
+    void interruptedPairIsSettled();
+    void nextWriteSettlesFirst();
     void updateDeviceOpensDialogOnlyAfterWriting();
     void updateDeviceStopsOnBuildError();
 
@@ -93,6 +96,73 @@ void TestBankFiles::secondFileBlockedRemovesNewFirst()
     QString error;
     QVERIFY(!Save_Bank_Files(folder, "new1", "new2", &error));
     QVERIFY(!QFileInfo::exists(paths.bank1));
+}
+
+// What a kill leaves at each point of a pair write, and what the next write makes of it: the pair
+// of one build, old or new, never one of each.
+void TestBankFiles::interruptedPairIsSettled_data()
+{
+    QTest::addColumn<QStringList>("left"); // the files found, as name=content
+    QTest::addColumn<QByteArray>("bank1"); // the pair once settled
+    QTest::addColumn<QByteArray>("bank2");
+
+    QTest::newRow("nothing-left") << QStringList{"bank1.bin=old1", "bank2.bin=old2"} << QByteArray("old1")
+                                  << QByteArray("old2");
+    QTest::newRow("killed-before-bank2-was-staged")
+        << QStringList{"bank1.bin=old1", "bank2.bin=old2", "bank1.bin.pending=new1"} << QByteArray("old1")
+        << QByteArray("old2");
+    QTest::newRow("killed-after-both-were-staged")
+        << QStringList{"bank1.bin=old1", "bank2.bin=old2", "bank1.bin.pending=new1", "bank2.bin.pending=new2"}
+        << QByteArray("new1") << QByteArray("new2");
+    QTest::newRow("killed-between-the-renames")
+        << QStringList{"bank1.bin=new1", "bank2.bin=old2", "bank2.bin.pending=new2"} << QByteArray("new1")
+        << QByteArray("new2");
+    QTest::newRow("first-build-killed-before-bank2-was-staged")
+        << QStringList{"bank1.bin.pending=new1"} << QByteArray() << QByteArray();
+    QTest::newRow("first-build-killed-after-both-were-staged")
+        << QStringList{"bank1.bin.pending=new1", "bank2.bin.pending=new2"} << QByteArray("new1")
+        << QByteArray("new2");
+}
+
+void TestBankFiles::interruptedPairIsSettled()
+{
+    QFETCH(QStringList, left);
+    QFETCH(QByteArray, bank1);
+    QFETCH(QByteArray, bank2);
+    const QString folder = newConfiguration();
+    const QDir bin(folder + QStringLiteral("/bin"));
+    for (const QString &file : left)
+        QVERIFY(writeFile(bin.filePath(file.section(u'=', 0, 0)), file.section(u'=', 1).toUtf8()));
+
+    QString error;
+    QVERIFY2(BankPairWrite::settleLeftover(folder, &error), qPrintable(error));
+    const BankFilePaths paths = bankFilePaths(folder);
+    QCOMPARE(readFile(paths.bank1), bank1);
+    QCOMPARE(readFile(paths.bank2), bank2);
+    QStringList expected;
+    if (!bank1.isEmpty())
+        expected << QStringLiteral("bank1.bin") << QStringLiteral("bank2.bin");
+    QCOMPARE(bin.entryList(QDir::Files, QDir::Name), expected);
+}
+
+// A leftover is settled before the next pair is staged: a write that then fails cannot leave the
+// pair mixed.
+void TestBankFiles::nextWriteSettlesFirst()
+{
+    const QString folder = newConfiguration();
+    const BankFilePaths paths = bankFilePaths(folder);
+    const BankFilePaths pending = BankPairWrite::pendingPaths(folder);
+    QVERIFY(writeFile(paths.bank1, "built1")); // killed between the renames
+    QVERIFY(writeFile(paths.bank2, "old2"));
+    QVERIFY(writeFile(pending.bank2, "built2"));
+    QVERIFY(QDir().mkpath(pending.bank1)); // the next bank 1 cannot be staged
+
+    QString error;
+    QVERIFY(!Save_Bank_Files(folder, "new1", "new2", &error));
+    QVERIFY2(error.startsWith(pending.bank1 + QStringLiteral(": ")), qPrintable(error));
+    QCOMPARE(readFile(paths.bank1), QByteArray("built1"));
+    QCOMPARE(readFile(paths.bank2), QByteArray("built2"));
+    QVERIFY(!QFileInfo::exists(pending.bank2));
 }
 
 void TestBankFiles::updateDeviceOpensDialogOnlyAfterWriting()

@@ -71,6 +71,7 @@ void TestBoot::init()
     m_boot->setEchoTransportFactory([this] { return std::make_unique<FakeEcho>(m_time, m_answers); });
     m_boot->setPingClock([this] { return m_time.clock(); });
     m_boot->setInstalledFolder(m_installed->path());
+    m_boot->folders = {state.Dir_Exe, state.Dir_Master, state.Active_Conf_Path};
 }
 
 void TestBoot::cleanup()
@@ -135,9 +136,7 @@ void TestBoot::showsRememberedValues()
     QFETCH(int, option);
     QFETCH(bool, readBack);
     QFETCH(QString, shown);
-    appState().Last_IP_Address = lastAddress;
-    appState().Update_Option = option;
-    appState().Update_Read_Back = readBack;
+    m_boot->remembered = {lastAddress, option, readBack};
     m_boot->show();
     QCOMPARE(m_boot->ipAddressText(), shown);
     QCOMPARE(m_boot->findChild<QComboBox *>(QStringLiteral("CB_Update_Options"))->currentIndex(), option);
@@ -202,9 +201,9 @@ void TestBoot::executeHandsOverToUpdater()
     clickButton(*m_boot, "Btn_Update");
 
     QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(QLatin1Char('|'))));
-    QCOMPARE(appState().Last_IP_Address, QStringLiteral("10.20.30.40"));
-    QCOMPARE(appState().Update_Option, option);
-    QCOMPARE(appState().Update_Read_Back, readBack);
+    QCOMPARE(m_boot->remembered.Last_IP_Address, QStringLiteral("10.20.30.40"));
+    QCOMPARE(m_boot->remembered.Update_Option, option);
+    QCOMPARE(m_boot->remembered.Update_Read_Back, readBack);
 
     QFile file(parameterFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -257,9 +256,7 @@ void TestBoot::failedPingChangesNothing()
     QFETCH(QString, text);
     writeFakeUpdater(QDir(m_home->path()).filePath(QStringLiteral("NetFlasher")));
     m_answers = [deviceAnswers](int) { return deviceAnswers; };
-    appState().Last_IP_Address = QStringLiteral("192.168.2.205");
-    appState().Update_Option = 0;
-    appState().Update_Read_Back = true;
+    m_boot->remembered = {QStringLiteral("192.168.2.205"), 0, true};
     ScriptedMessages messages;
     m_boot->show();
     setAddress(address);
@@ -270,9 +267,9 @@ void TestBoot::failedPingChangesNothing()
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(int(messages.shown.first().icon), icon);
     QCOMPARE(messages.shown.first().text, text);
-    QCOMPARE(appState().Last_IP_Address, QStringLiteral("192.168.2.205"));
-    QCOMPARE(appState().Update_Option, 0);
-    QCOMPARE(appState().Update_Read_Back, true);
+    QCOMPARE(m_boot->remembered.Last_IP_Address, QStringLiteral("192.168.2.205"));
+    QCOMPARE(m_boot->remembered.Update_Option, 0);
+    QCOMPARE(m_boot->remembered.Update_Read_Back, true);
     QVERIFY(!QFile::exists(parameterFile()));
     QVERIFY(fakeUpdaterRecord(m_home->path()).isEmpty());
     QVERIFY(m_boot->isVisible());
@@ -284,7 +281,7 @@ void TestBoot::unwritableParameterFileStartsNothing()
     // A home folder that is a file: the parameter file cannot be written, whatever the user's rights.
     const QString blocked = QDir(m_home->path()).filePath(QStringLiteral("not-a-folder"));
     QFile(blocked).open(QIODevice::WriteOnly);
-    appState().setHomeFolder(blocked);
+    m_boot->folders.Dir_Exe = blocked;
     writeFakeUpdater(QDir(m_installed->path()).filePath(QStringLiteral("NetFlasher")));
     ScriptedMessages messages;
     m_boot->show();

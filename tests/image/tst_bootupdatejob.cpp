@@ -1,7 +1,8 @@
 #include "appstate.h"
-#include "tst_bootfakes.h"
 #include "clijob.h"
+#include "imagefixtures.h"
 #include "pingsocket.h"
+#include "tst_bootfakes.h"
 #include "updatejob.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 
 #include <cstdio>
 #include <unistd.h>
+
+using namespace ImageFixtures;
 
 namespace {
 
@@ -71,6 +74,8 @@ private slots:
     void silentDeviceWritesNothing();
     void unusableAddressWritesNothing();
     void failedBuildStopsBeforeUpdater();
+    void unwritableParameterFileWritesNothing();
+    void unwritableBankWritesNothing();
     void updaterFailureIsReported();
     void badArguments_data();
     void badArguments();
@@ -78,6 +83,15 @@ private slots:
 private:
     UpdateJobServices services(bool deviceAnswers);
     QString parameterFile() const { return QDir(m_home->path()).filePath(QStringLiteral("NetFlasher.xml")); }
+    QString bank(int number) const
+    {
+        return QDir(m_home->path()).filePath(QStringLiteral("PROJECTS/Line 2/bin/bank%1.bin").arg(number));
+    }
+    QStringList binFiles() const
+    {
+        return QDir(QFileInfo(bank(1)).absolutePath())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
 
     std::unique_ptr<QTemporaryDir> m_home;
     FakeTime m_time;
@@ -106,11 +120,12 @@ void TestBootUpdateJob::cleanup()
 UpdateJobServices TestBootUpdateJob::services(bool deviceAnswers)
 {
     UpdateJobServices s = UpdateJobServices::standard();
-    // The bank files are already there; the builder only records that it was asked.
-    s.buildBanks = [this](const QString &folder, QString *error) {
+    // Two small stand-ins for the images; the builder records that it was asked.
+    s.buildBanks = [this](const QString &folder, BankImages &images, QString *error) {
         m_built << folder;
         if (!m_buildError.isEmpty() && error)
             *error = m_buildError;
+        images = {"bank one", "bank two"};
         return m_buildError.isEmpty();
     };
     s.echoTransport = [this, deviceAnswers] {
@@ -170,6 +185,8 @@ void TestBootUpdateJob::updatesOverLoopback()
         QCOMPARE(op.firstChildElement(QStringLiteral("Ope_Read_Back")).text(), readBack);
     }
     QCOMPARE(names, images);
+    QCOMPARE(readFile(bank(1)), QByteArray("bank one"));
+    QCOMPARE(readFile(bank(2)), QByteArray("bank two"));
     QCOMPARE(fakeUpdaterRecord(m_home->path()),
              QStringList({QStringLiteral("args=0"), QStringLiteral("home=") + appState().Dir_Exe}));
 }
@@ -208,6 +225,41 @@ void TestBootUpdateJob::failedBuildStopsBeforeUpdater()
     QCOMPARE(output.err().trimmed(), m_buildError);
     QCOMPARE(m_built.size(), 1);
     QVERIFY(!QFile::exists(parameterFile()));
+    QVERIFY(fakeUpdaterRecord(m_home->path()).isEmpty());
+}
+
+// A parameter file that cannot be written is found before either bank is touched.
+void TestBootUpdateJob::unwritableParameterFileWritesNothing()
+{
+    QVERIFY(writeFile(bank(1), "old one"));
+    QVERIFY(writeFile(bank(2), "old two"));
+    QVERIFY(QDir().mkpath(parameterFile())); // a folder where the file belongs
+    CapturedOutput output;
+    const int code = runUpdateJobWith(
+        {QStringLiteral("Line 2"), QStringLiteral("--ip"), QStringLiteral("10.9.8.7")}, services(true));
+    QCOMPARE(code, CliExit::Error);
+    QVERIFY2(output.err().startsWith(parameterFile() + QStringLiteral(": ")), qPrintable(output.err()));
+    QCOMPARE(readFile(bank(1)), QByteArray("old one"));
+    QCOMPARE(readFile(bank(2)), QByteArray("old two"));
+    QCOMPARE(binFiles(), (QStringList{"bank1.bin", "bank2.bin"}));
+    QVERIFY(fakeUpdaterRecord(m_home->path()).isEmpty());
+}
+
+// A bank that cannot be written leaves the other bank and the parameter file as they were.
+void TestBootUpdateJob::unwritableBankWritesNothing()
+{
+    QVERIFY(writeFile(parameterFile(), "<NetFlasher/>"));
+    QVERIFY(writeFile(bank(1), "old one"));
+    QVERIFY(QDir().mkpath(bank(2)));
+    CapturedOutput output;
+    const int code = runUpdateJobWith(
+        {QStringLiteral("Line 2"), QStringLiteral("--ip"), QStringLiteral("10.9.8.7")}, services(true));
+    QCOMPARE(code, CliExit::Error);
+    QVERIFY2(output.err().startsWith(bank(2) + QStringLiteral(": ")), qPrintable(output.err()));
+    QCOMPARE(readFile(parameterFile()), QByteArray("<NetFlasher/>"));
+    QCOMPARE(readFile(bank(1)), QByteArray("old one"));
+    QCOMPARE(binFiles(), (QStringList{"bank1.bin", "bank2.bin"}));
+    QCOMPARE(QDir(m_home->path()).entryList(QDir::Files), QStringList{"NetFlasher"} << "NetFlasher.xml");
     QVERIFY(fakeUpdaterRecord(m_home->path()).isEmpty());
 }
 

@@ -1,5 +1,5 @@
-#include "bootfiles.h"
 #include "netflasherfile.h"
+#include "updatefiles.h"
 
 #include <QDir>
 #include <QFile>

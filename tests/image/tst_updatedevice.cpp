@@ -2,6 +2,7 @@
 #include "bankfiles.h"
 #include "imagefixtures.h"
 #include "scriptedservices.h"
+#include "tfboot.h"
 #include "tftesseraefirmware.h"
 #include "windowset.h"
 
@@ -58,14 +59,29 @@ void TestUpdateDevice::pressStep5()
 void TestUpdateDevice::successOpensTheUpdateDialog()
 {
     activate(QStringLiteral("good"), readFile(testData(QStringLiteral("worked/OPC_UA_Client.xml"))));
+    appState().Last_IP_Address = QStringLiteral("10.0.0.9");
     ScriptedMessages messages;
     ScriptedModals modals;
     bool filesWrittenBeforeDialog = false;
-    modals.then([&](QDialog &) {
+    TFBoot::Folders handedFolders;
+    QString handedAddress;
+    modals.then([&](QDialog &d) {
         const BankFilePaths paths = bankFilePaths(appState().Active_Conf_Path);
         filesWrittenBeforeDialog = QFileInfo::exists(paths.bank1) && QFileInfo::exists(paths.bank2);
+        auto &boot = static_cast<TFBoot &>(d);
+        handedFolders = boot.folders;
+        handedAddress = boot.remembered.Last_IP_Address;
+        boot.remembered = {QStringLiteral("10.0.0.10"), 2, false}; // as an Execute that reached the device
     });
     pressStep5();
+    // The dialog works on the active configuration's folders, and what it remembers is kept.
+    QCOMPARE(handedFolders.Dir_Exe, appState().Dir_Exe);
+    QCOMPARE(handedFolders.Dir_Master, appState().Dir_Master);
+    QCOMPARE(handedFolders.Active_Conf_Path, appState().Active_Conf_Path);
+    QCOMPARE(handedAddress, QStringLiteral("10.0.0.9"));
+    QCOMPARE(appState().Last_IP_Address, QStringLiteral("10.0.0.10"));
+    QCOMPARE(appState().Update_Option, 2);
+    QCOMPARE(appState().Update_Read_Back, false);
     const BankFilePaths paths = bankFilePaths(appState().Active_Conf_Path);
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(modals.opened, QStringList{"TFBoot"});

@@ -1,10 +1,10 @@
-#include "bootupdate.h"
 #include "netflasherfile.h"
+#include "updaterhandover.h"
 
+#include "processrun.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "processrun.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -53,6 +53,8 @@ private slots:
     void hiddenFieldsStayInRecord();
     void modifyShowsLockedPolicy();
     void combosArePureLists();
+    void deviceTextsRefuseZeroBytes_data();
+    void deviceTextsRefuseZeroBytes();
 };
 
 void tst_AddServer::layoutByAuthorization_data()
@@ -167,6 +169,27 @@ void tst_AddServer::checks()
     });
     QCOMPARE(modals.exec(d), message.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
     QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void tst_AddServer::deviceTextsRefuseZeroBytes_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("kept");
+    // The device keeps the low 8 bits of each character: U+4E00 and U+0100 would end its text.
+    QTest::newRow("address") << "E_Server_Add" << QStringLiteral("opc.tcp://pl\u00e7:4840");
+    QTest::newRow("user") << "E_User" << QStringLiteral("op\u0141");
+    QTest::newRow("password") << "E_Pass" << QStringLiteral("pw\u00e9");
+}
+
+void tst_AddServer::deviceTextsRefuseZeroBytes()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, kept);
+    TFOPC_UA_Add_Server d;
+    auto *edit = child<QLineEdit>(d, qPrintable(field));
+    edit->setFocus();
+    QTest::keyClicks(edit, kept.left(2) + QChar(0x4E00) + kept.mid(2) + QChar(0x0100));
+    QCOMPARE(edit->text(), kept);
 }
 
 void tst_AddServer::modifyThenAdd()

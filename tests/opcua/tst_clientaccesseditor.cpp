@@ -1,4 +1,4 @@
-#include "appstate.h"
+#include "areamapview.h"
 #include "gridmodel.h"
 #include "gridrowcommands.h"
 #include "gridview.h"
@@ -7,11 +7,17 @@
 #include "texttable.h"
 #include "tfopc_ua_add_server.h"
 #include "tfopc_ua_client_access.h"
+#include "variablecsv.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -81,7 +87,17 @@ private slots:
     void scan();
     void okChecksAndWrites();
     void cancelWritesNothing();
+    void unloadableFile_data();
     void unloadableFile();
+    void rangePasteReachesRecords();
+    void undoRowCommand();
+    void exportCsv();
+    void importCsv();
+    void importRefused_data();
+    void importRefused();
+    void mapFollowsGrids();
+    void mapTooltipsAndClicks();
+    void unloadableFileNotCopiedAside();
 
 private:
     // Opens the editor on a copy of the fixture and runs the action on it.
@@ -102,10 +118,10 @@ void tst_ClientAccessEditor::init()
 {
     m_dir = new QTemporaryDir;
     m_path = m_dir->filePath(QStringLiteral("OPC_UA_Client.xml"));
-    appState().File_OPC_UA_Client = m_path;
     m_modals = new ScriptedModals;
     m_messages = new ScriptedMessages;
     m_editor = new TFOPC_UA_Client_Access;
+    m_editor->setFilePath(m_path);
     m_addServer = new TFOPC_UA_Add_Server;
     m_editor->setAddServerDialog(m_addServer);
 }
@@ -255,7 +271,7 @@ void tst_ClientAccessEditor::editedCellReachesRecordOnLeaving()
 
 void tst_ClientAccessEditor::cellEditors()
 {
-    appState().En_Jump_Field = true;
+    m_editor->setGridOptions({.En_Jump_Field = true});
     run(QStringLiteral("editor_two_servers.xml"), [](TFOPC_UA_Client_Access &e) {
         GridView *grid = e.variableGrid(VariableGrid::Read);
         GridModel *read = e.variableModel(VariableGrid::Read);
@@ -287,7 +303,6 @@ void tst_ClientAccessEditor::cellEditors()
         QCOMPARE(names(e.OPC_UA_Server_List[0].Var_List_R), QStringList({"Level", "Flow", "Spare", "Typed"}));
         QCOMPARE(e.OPC_UA_Server_List[0].Var_List_R[3].NodeType(), QStringLiteral("Guid"));
     });
-    appState().En_Jump_Field = false;
 }
 
 void tst_ClientAccessEditor::deleteRow_data()
@@ -361,8 +376,14 @@ void tst_ClientAccessEditor::rowCommandsRefusedWithoutServer()
         QCOMPARE(e.serverGrid()->gridModel()->dataRowCount(), 1);
         GridModel *read = e.variableModel(VariableGrid::Read);
         QVERIFY(!read->isEditable()); // nothing typed could be kept
+        // The grids say why they take no typing, and Insert Row why it adds nothing.
+        const QLabel *placeholder = e.variableGrid(VariableGrid::Read)->viewport()->findChild<QLabel *>("L_No_Server");
+        QVERIFY(placeholder && placeholder->isVisible());
+        QCOMPARE(placeholder->text(), textAt(1363));
         e.Do_Copy_Read = true;
         e.Btn_InsRowClick();
+        QCOMPARE(m_messages->texts(), QStringList{textAt(1362)});
+        m_messages->shown.clear();
         e.Btn_DelRowClick();
         e.Btn_PasteRowClick();
         e.Btn_CopyRowClick();
@@ -373,6 +394,10 @@ void tst_ClientAccessEditor::rowCommandsRefusedWithoutServer()
         QCOMPARE(SL_Copy_Row(), QStringList(16, QStringLiteral("x")));
         e.Scan_Server();
         QCOMPARE(m_messages->texts(), QStringList({"Error!! Select one Server OPC UA before use the Scan operation"}));
+    });
+    run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
+        const QLabel *placeholder = e.variableGrid(VariableGrid::Read)->viewport()->findChild<QLabel *>("L_No_Server");
+        QVERIFY(placeholder && !placeholder->isVisible());
     });
 }
 
@@ -534,8 +559,18 @@ void tst_ClientAccessEditor::cancelWritesNothing()
     run(QString(), [](TFOPC_UA_Client_Access &e) { QCOMPARE(e.OPC_UA_Server_List.size(), 2); });
 }
 
+void tst_ClientAccessEditor::unloadableFile_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("OK, then No: nothing written") << false;
+    QTest::newRow("OK, then Yes: the old file kept as .bak") << true;
+}
+
 void tst_ClientAccessEditor::unloadableFile()
 {
+    QFETCH(bool, confirm);
+    const QByteArray original = readAll(dataPath(QStringLiteral("broken_variable_attribute.xml")));
+    const QString copyPath = m_path + QStringLiteral(".bak");
     int result = -1;
     run(QStringLiteral("broken_variable_attribute.xml"), [&](TFOPC_UA_Client_Access &e) {
         QCOMPARE(m_messages->shown.size(), 1);
@@ -545,10 +580,252 @@ void tst_ClientAccessEditor::unloadableFile()
         QVERIFY2(text.contains(QStringLiteral("lacks the attribute \"NodeID\"")), qPrintable(text));
         QVERIFY(e.OPC_UA_Server_List.isEmpty());
         QCOMPARE(e.serverGrid()->gridModel()->text(0, 2), QString());
-        clickButton(e, "Btn_Cancel");
+        m_messages->shown.clear();
+        m_messages->answerNext(confirm ? MessageAnswer::Yes : MessageAnswer::No);
+        clickButton(e, "Btn_OK");
+        QCOMPARE(m_messages->shown.size(), 1);
+        QCOMPARE(m_messages->shown[0].buttons, MessageButtons::YesNo);
+        QVERIFY2(m_messages->shown[0].text.contains(QDir::toNativeSeparators(copyPath)),
+                 qPrintable(m_messages->shown[0].text));
+        if (!confirm)
+            clickButton(e, "Btn_Cancel");
     }, &result);
-    QCOMPARE(result, int(QDialog::Rejected));
-    QCOMPARE(readAll(m_path), readAll(dataPath(QStringLiteral("broken_variable_attribute.xml"))));
+    if (confirm) {
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(readAll(copyPath), original);
+        OpcUaServerList saved;
+        QCOMPARE(OpcUaClientFile::load(m_path, saved), OpcUaClientFile::Status::Loaded);
+        QVERIFY(saved.isEmpty());
+    } else {
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(readAll(m_path), original);
+        QVERIFY(!QFile::exists(copyPath));
+    }
+}
+
+void tst_ClientAccessEditor::unloadableFileNotCopiedAside()
+{
+    // A folder where the copy should go: the copy fails, so the file must stay as it was.
+    const QByteArray original = readAll(dataPath(QStringLiteral("broken_variable_attribute.xml")));
+    QVERIFY(QDir().mkpath(m_path + QStringLiteral(".bak")));
+    run(QStringLiteral("broken_variable_attribute.xml"), [&](TFOPC_UA_Client_Access &e) {
+        m_messages->shown.clear();
+        m_messages->answerNext(MessageAnswer::Yes);
+        clickButton(e, "Btn_OK");
+        QCOMPARE(m_messages->shown.size(), 2);
+        QVERIFY2(m_messages->shown[1].text.startsWith(textAt(1364)), qPrintable(m_messages->shown[1].text));
+        clickButton(e, "Btn_Cancel");
+    });
+    QCOMPARE(readAll(m_path), original);
+}
+
+void tst_ClientAccessEditor::rangePasteReachesRecords()
+{
+    run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
+        GridView *read = e.variableGrid(VariableGrid::Read);
+        // Two rows from a spreadsheet, from Display Name to Name Space Index, below the three variables.
+        QGuiApplication::clipboard()->setText(QStringLiteral("Tank\tnumeric\t41\tfloat\t3\nValve\tString\tV.1\tBoolean\t3\n"));
+        read->selectionModel()->setCurrentIndex(read->model()->index(3, ReadColumn::DisplayName),
+                                                QItemSelectionModel::ClearAndSelect);
+        QVERIFY(read->pasteClipboard());
+        const QList<TOPC_UA_Variable> &list = e.OPC_UA_Server_List[0].Var_List_R;
+        QCOMPARE(names(list), QStringList({"Level", "Flow", "Spare", "Tank", "Valve"}));
+        QCOMPARE(list[3].VarType(), QStringLiteral("Float"));
+        QCOMPARE(list[4].NodeID(), QStringLiteral("V.1"));
+
+        // A cell that does not fit: named, nothing pasted.
+        QGuiApplication::clipboard()->setText(QStringLiteral("Pump\tNumeric\t7\tDecimal\t2\n"));
+        read->selectionModel()->setCurrentIndex(read->model()->index(5, ReadColumn::DisplayName),
+                                                QItemSelectionModel::ClearAndSelect);
+        QVERIFY(!read->pasteClipboard());
+        QCOMPARE(m_messages->texts().last(), QStringLiteral("Nothing was pasted: these cells do not fit their column:\n"
+                                                            "Row 6, Var Type: \"Decimal\""));
+        QCOMPARE(list.size(), 5);
+
+        // Ctrl+Z takes the paste back, in the records too.
+        QVERIFY(read->undoLastStep());
+        QCOMPARE(names(e.OPC_UA_Server_List[0].Var_List_R), QStringList({"Level", "Flow", "Spare"}));
+    });
+}
+
+void tst_ClientAccessEditor::undoRowCommand()
+{
+    m_messages->answerNext(MessageAnswer::Yes);
+    run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
+        GridView *grid = e.variableGrid(VariableGrid::Read);
+        grid->setCurrentIndex(grid->model()->index(0, 2));
+        e.Btn_DelRowClick();
+        QCOMPARE(names(e.OPC_UA_Server_List[0].Var_List_R), QStringList({"Flow", "Spare"}));
+        QVERIFY(grid->undoLastStep());
+        QCOMPARE(names(e.OPC_UA_Server_List[0].Var_List_R), QStringList({"Level", "Flow", "Spare"}));
+        // One step only.
+        QVERIFY(!grid->undoLastStep());
+    });
+}
+
+void tst_ClientAccessEditor::exportCsv()
+{
+    const QString all = m_dir->filePath(QStringLiteral("all.csv"));
+    const QString one = m_dir->filePath(QStringLiteral("one.csv"));
+    run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
+        QStringList proposed;
+        QString answer = all;
+        e.setFileQuestion([&](bool save, const QString &path) {
+            proposed << path;
+            return save ? answer : QString();
+        });
+        m_messages->answerNext(MessageAnswer::Yes); // every server
+        e.Btn_ExportClick();
+        QCOMPARE(m_messages->texts(),
+                 QStringList{"Export the variables of all servers? (No: only those of the selected server)"});
+        QCOMPARE(readAll(all), readAll(dataPath(QStringLiteral("editor_two_servers.csv"))));
+        QCOMPARE(QFileInfo(proposed.first()).dir(), QFileInfo(m_path).dir());
+
+        e.selectServer(1);
+        answer = one;
+        m_messages->answerNext(MessageAnswer::No); // the selected one
+        e.Btn_ExportClick();
+        QList<VariableCsv::Row> rows;
+        QVERIFY(VariableCsv::read(readAll(one), rows));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].server, 2);
+
+        // Cancel at the question writes nothing.
+        QFile::remove(one);
+        e.Btn_ExportClick();
+        QVERIFY(!QFile::exists(one));
+    });
+}
+
+void tst_ClientAccessEditor::importCsv()
+{
+    const QString csv = m_dir->filePath(QStringLiteral("first.csv"));
+    run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
+        QFile out(csv);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(VariableCsv::write(e.OPC_UA_Server_List, 0));
+        out.close();
+        e.setFileQuestion([&](bool save, const QString &) { return save ? QString() : csv; });
+        const TOPC_UA_Server first = e.OPC_UA_Server_List[0];
+
+        // Into the second server, appended after a preview of what the file holds.
+        e.selectServer(1);
+        m_messages->answerNext(MessageAnswer::No);
+        e.Btn_ImportClick();
+        QCOMPARE(m_messages->texts(), QStringList{"The file holds 3 variables in Read and 2 in Write, for 1 servers.\n"
+                                                  "Replace the variables of the server with them? (No: append them)"});
+        QCOMPARE(names(e.OPC_UA_Server_List[1].Var_List_R), QStringList({"Pressure", "Alarm", "Level", "Flow", "Spare"}));
+        QCOMPARE(e.OPC_UA_Server_List[1].Var_List_W, first.Var_List_W);
+        QCOMPARE(shownNames(e.variableModel(VariableGrid::Read), 5),
+                 QStringList({"Pressure", "Alarm", "Level", "Flow", "Spare"}));
+
+        // Replacing.
+        m_messages->answerNext(MessageAnswer::Yes);
+        e.Btn_ImportClick();
+        QCOMPARE(e.OPC_UA_Server_List[1].Var_List_R, first.Var_List_R);
+        QCOMPARE(e.OPC_UA_Server_List[1].Var_List_W, first.Var_List_W);
+        QCOMPARE(e.OPC_UA_Server_List[0], first);
+
+        // Cancel takes nothing.
+        const OpcUaServerList before = e.OPC_UA_Server_List;
+        e.Btn_ImportClick();
+        QCOMPARE(e.OPC_UA_Server_List, before);
+    });
+}
+
+void tst_ClientAccessEditor::importRefused_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray good = readAll(dataPath(QStringLiteral("editor_two_servers.csv")));
+    QTest::newRow("check-fails") << QByteArray(good).replace(",100,10,", ",100,1500,")
+                                 << "Error in Server Number 1 in Read Variable 5!! Position must be between 0 and 1499";
+    QTest::newRow("malformed") << QByteArray(good).replace(",Flow,", ",Fl\"ow,")
+                               << "Error in the CSV file at line 3: a quote inside a field that does not start with one";
+    QTest::newRow("too-many") << good + QByteArray(good.mid(good.indexOf('\n') + 1)).repeated(400)
+                              << "Server 1 would have a list of 1206 variables, more than the 1024 rows of its table";
+}
+
+void tst_ClientAccessEditor::importRefused()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, message);
+    const QString path = m_dir->filePath(QStringLiteral("in.csv"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(csv);
+    out.close();
+    run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
+        e.setFileQuestion([&](bool, const QString &) { return path; });
+        const OpcUaServerList before = e.OPC_UA_Server_List;
+        m_messages->answerNext(MessageAnswer::No);
+        e.Btn_ImportClick();
+        QCOMPARE(m_messages->texts().last(), message);
+        QCOMPARE(e.OPC_UA_Server_List, before);
+    });
+}
+
+void tst_ClientAccessEditor::mapFollowsGrids()
+{
+    run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
+        e.showMap();
+        AreaMapView *view = e.areaMapView();
+        // Level (server 1) and Pressure (server 2) both start at byte 0.
+        QCOMPARE(view->map().read.findings.size(), 1);
+        QCOMPARE(e.findChild<QLabel *>(QStringLiteral("L_Area_Map_Summary"))->text(),
+                 QStringLiteral("Overlaps: 1   Past the end: 0   Without a position: 0"));
+        QCOMPARE(e.findChild<QListWidget *>(QStringLiteral("LB_Area_Map_Findings"))->item(0)->text(),
+                 QStringLiteral("Bytes 0 to 1: Server 2, Read row 1: Pressure - Overlaps with Server 1, Read row 1: Level"));
+
+        // A cell typed in the grid, not yet written back, is drawn: Flow moves onto Level, Pressure
+        // and the Boolean Alarm.
+        e.variableModel(VariableGrid::Read)->setText(1, ReadColumn::Position, QStringLiteral("1"));
+        QTRY_COMPARE(view->map().read.findings.size(), 3);
+        // Disabled rows take no room; a row with a position that is no number is named.
+        e.variableModel(VariableGrid::Read)->setText(1, ReadColumn::Enable, QStringLiteral("N"));
+        e.variableModel(VariableGrid::Read)->setText(2, ReadColumn::Enable, QStringLiteral("Y"));
+        QTRY_COMPARE(view->map().read.findings.size(), 2);
+        QCOMPARE(view->map().read.findings.first().kind, AreaMap::Finding::Kind::NotPlaced);
+        QCOMPARE(view->map().read.uses[view->map().read.findings.first().use].row, 3);
+    });
+}
+
+void tst_ClientAccessEditor::mapTooltipsAndClicks()
+{
+    QFile parGen(m_dir->filePath(QStringLiteral("ParGen.xml")));
+    QVERIFY(parGen.open(QIODevice::WriteOnly));
+    parGen.write("<Par_Gen><PROFINET_NB_OUT>12</PROFINET_NB_OUT></Par_Gen>");
+    parGen.close();
+    m_editor->setParGenPath(parGen.fileName());
+    run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
+        e.showMap();
+        AreaMapView *view = e.areaMapView();
+        QCOMPARE(view->map().read.size, 12);
+        QCOMPARE(view->toolTipAt(view->cellCentre(AreaMap::Area::Read, 0)),
+                 QStringLiteral("Server 1, Read row 1: Level\nBytes 0 to 1\nOverlaps with \n"
+                                "Server 2, Read row 1: Pressure\nBytes 0 to 3"));
+        QCOMPARE(view->toolTipAt(view->cellCentre(AreaMap::Area::Read, 6)), QStringLiteral("Free: bytes 5 to 9"));
+        QCOMPARE(view->toolTipAt(view->cellCentre(AreaMap::Area::Read, 14)),
+                 QStringLiteral("Server 1, Read row 2: Flow\nBytes 10 to 17\nPast the end of the area"));
+        QCOMPARE(view->toolTipAt(view->cellCentre(AreaMap::Area::Read, 4)),
+                 QStringLiteral("Server 2, Read row 2: Alarm\nBit 0 of byte 4"));
+
+        // A click on Alarm shows its row: server 2, read page, row 2.
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->cellCentre(AreaMap::Area::Read, 4));
+        QCOMPARE(e.selectedServerIndex(), 1);
+        QCOMPARE(e.currentGrid(), VariableGrid::Read);
+        QVERIFY(!e.isMapShown());
+        QCOMPARE(e.variableGrid(VariableGrid::Read)->currentIndex().row(), 1);
+        QCOMPARE(e.variableModel(VariableGrid::Read)->text(1, ReadColumn::DisplayName), QStringLiteral("Alarm"));
+
+        // A click on a write variable of server 1.
+        e.showMap();
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->cellCentre(AreaMap::Area::Write, 2));
+        QCOMPARE(e.selectedServerIndex(), 0);
+        QCOMPARE(e.currentGrid(), VariableGrid::Write);
+        QCOMPARE(e.variableGrid(VariableGrid::Write)->currentIndex().row(), 1);
+    });
 }
 
 QTEST_MAIN(tst_ClientAccessEditor)

@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "gridview.h"
 #include "scriptedservices.h"
 #include "tfopc_ua_add_server.h"
 #include "tfopc_ua_client_access.h"
@@ -46,11 +47,19 @@ void tst_ClientAccessStep::stepOpensEditor()
     state.Set_Files();
     QVERIFY(QFile::copy(QDir(qEnvironmentVariable("CFG4416_TEST_DATA")).filePath(QStringLiteral("editor_two_servers.xml")),
                         state.File_OPC_UA_Client));
+    state.En_Jump_Field = true;
     int servers = -1;
-    modals.then([&](QDialog &d) { servers = int(static_cast<TFOPC_UA_Client_Access &>(d).OPC_UA_Server_List.size()); });
+    GridOptions options;
+    modals.then([&](QDialog &d) {
+        auto &editor = static_cast<TFOPC_UA_Client_Access &>(d);
+        servers = int(editor.OPC_UA_Server_List.size());
+        options = editor.variableGrid(VariableGrid::Read)->gridOptions();
+    });
     windows.main->Btn_Click(step);
     QCOMPARE(modals.opened, QStringList({"TFOPC_UA_Client_Access"}));
     QCOMPARE(servers, 2);
+    // The options as they are when the step opens reach the editor's grids.
+    QCOMPARE(options, (GridOptions{true, false}));
 
     // A language change reaches both windows without trouble.
     windows.Change_Language();

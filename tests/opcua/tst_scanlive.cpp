@@ -1,7 +1,6 @@
 // The scan dialog against a real server (node-opcua on 127.0.0.1): the whole road from the editor's
 // Scan to variables in its lists, a secured connection with a user, an unreachable port, and closing
 // the dialog while a server keeps silent.
-#include "appstate.h"
 #include "gridmodel.h"
 #include "gridview.h"
 #include "nodeserver.h"
@@ -95,7 +94,7 @@ void tst_ScanLive::cleanup()
 void tst_ScanLive::fromTheEditorToItsLists()
 {
     QTemporaryDir config;
-    appState().File_OPC_UA_Client = config.filePath(QStringLiteral("OPC_UA_Client.xml"));
+    const QString clientFile = config.filePath(QStringLiteral("OPC_UA_Client.xml"));
     TOPC_UA_Server saved = serverAt(m_server.url());
     TOPC_UA_Variable kept;
     kept.Enable = true;
@@ -104,9 +103,10 @@ void tst_ScanLive::fromTheEditorToItsLists()
     kept.Time = QStringLiteral("100");
     kept.Position = QStringLiteral("0");
     saved.Var_List_R.append(kept);
-    QVERIFY(OpcUaClientFile::save(appState().File_OPC_UA_Client, {saved}));
+    QVERIFY(OpcUaClientFile::save(clientFile, {saved}));
 
     TFOPC_UA_Client_Access editor;
+    editor.setFilePath(clientFile);
     editor.setScanAction([this](TOPC_UA_Server &server) { return m_dialog->Scan_Server(server); });
     m_messages->answerNext(MessageAnswer::Yes); // append to the read list
 

@@ -1,4 +1,3 @@
-#include "appstate.h"
 #include "categorypanel.h"
 #include "categorypanelgroup.h"
 #include "pargenfile.h"
@@ -94,9 +93,13 @@ static void typeIntoFocus(QWidget &window, const QString &text)
     }
 }
 
+// The file Step 2 hands the window.
+static QString s_parGenFile;
+
 // Opens the window as Step 2 does and runs the action on it.
 static int openWindow(TFParGen &w, ScriptedModals::Action action)
 {
+    w.setFilePath(s_parGenFile);
     ScriptedModals modals;
     modals.then(std::move(action));
     return modalService().exec(w);
@@ -111,7 +114,7 @@ void tst_TFParGen::init()
 {
     m_dir = new QTemporaryDir;
     m_path = m_dir->filePath("ParGen.xml");
-    appState().File_ParGen = m_path;
+    s_parGenFile = m_path;
 }
 
 void tst_TFParGen::cleanup()
@@ -358,7 +361,7 @@ void tst_TFParGen::cancelWritesNothing()
 
 void tst_TFParGen::failedSaveKeepsWindowOpen()
 {
-    appState().File_ParGen = m_dir->filePath("removed-folder/ParGen.xml");
+    s_parGenFile = m_dir->filePath("removed-folder/ParGen.xml");
     TFParGen w;
     ScriptedMessages messages;
     openWindow(w, [&messages](QDialog &d) {
@@ -618,14 +621,16 @@ void tst_TFParGen::unstorableCharactersNotTyped()
     openWindow(w, [](QDialog &d) {
         QLineEdit *url = field(d, "E_NTP_Server_URL");
         url->clear();
-        QGuiApplication::clipboard()->setText(QStringLiteral("ntp\x01.exa\x1bmple.org"));
+        // Neither what the file cannot hold nor what the device would store as a zero byte (U+4E00,
+        // U+0100); other characters keep their low 8 bits in the device and are taken.
+        QGuiApplication::clipboard()->setText(QStringLiteral("ntp\x01.exa\x1bm\u4e00ple.org\u0100\u00e9"));
         url->paste();
-        QCOMPARE(url->text(), QStringLiteral("ntp.example.org"));
+        QCOMPARE(url->text(), QStringLiteral("ntp.example.org\u00e9"));
         clickButton(d, "Btn_OK");
     });
     ParGenValues saved;
     QCOMPARE(ParGenFile::load(m_path, saved), ParGenFile::LoadResult::Loaded);
-    QCOMPARE(saved.text(F::NTP_Server_URL), QStringLiteral("ntp.example.org"));
+    QCOMPARE(saved.text(F::NTP_Server_URL), QStringLiteral("ntp.example.org\u00e9"));
 }
 
 static void wheel(QWidget *target, int delta)
