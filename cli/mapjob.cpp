@@ -3,6 +3,7 @@
 #include "areamap.h"
 #include "opcuaclientfile.h"
 #include "pargenfile.h"
+#include "quotedtext.h"
 #include "textutil.h"
 
 #include <QDir>

@@ -2,6 +2,8 @@
 
 #include "stagedfile.h"
 
+#include <QFile>
+
 bool saveBytesAtomically(const QByteArray &bytes, const QString &path, QString *error)
 {
     StagedFile file(path);

@@ -36,31 +36,6 @@ bool isBlank(QStringView text)
     return true;
 }
 
-QString escapeControl(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c == u'\n')
-            out += QStringLiteral("\\n");
-        else if (c == u'\r')
-            out += QStringLiteral("\\r");
-        else if (c == u'\t')
-            out += QStringLiteral("\\t");
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString quotedForMessage(QStringView text, qsizetype most)
-{
-    const bool cut = text.size() > most;
-    return u'"' + escapeControl(cut ? text.first(most) : text) + (cut ? QStringLiteral("...\"") : QStringLiteral("\""));
-}
-
 std::optional<bool> readYesNo(QStringView text)
 {
     static const QStringView yes[] = {u"Y", u"1", u"TRUE"};

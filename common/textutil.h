@@ -20,11 +20,6 @@ inline bool isStoredAsZero(QChar c)
 // True when the text holds nothing but blanks and control characters.
 bool isBlank(QStringView text);
 
-// A text from outside as one line of a message shows it: control characters escaped (\n, \r, \t,
-// \xHH), and in quotedForMessage quoted and cut after `most` characters ("...").
-QString escapeControl(QStringView text);
-QString quotedForMessage(QStringView text, qsizetype most = 40);
-
 // A yes/no cell as spreadsheets and users write it: Y/N, 1/0, TRUE/FALSE (letters in either case,
 // blanks around ignored); an empty text is no. Nothing for any other text.
 std::optional<bool> readYesNo(QStringView text);

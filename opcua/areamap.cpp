@@ -2,6 +2,7 @@
 
 #include "integerreader.h"
 #include "pargenfile.h"
+#include "quotedtext.h"
 #include "textutil.h"
 #include "typesize.h"
 #include "variablelayout.h"
@@ -182,7 +183,7 @@ QString describe(const Use &use, Area area)
         .arg(use.server + 1)
         .arg(listName(area))
         .arg(use.row)
-        .arg(quotedForMessage(use.displayName));
+        .arg(quoted(use.displayName));
 }
 
 QString describe(const AreaResult &a, const Finding &f)
@@ -201,7 +202,7 @@ QString describe(const AreaResult &a, const Finding &f)
             .arg(where, describe(use, a.area));
     case Finding::Kind::NotPlaced:
         return QStringLiteral("no place in the %1 area: %2 has the position %3, not a number")
-            .arg(listName(a.area), describe(use, a.area), quotedForMessage(use.positionText));
+            .arg(listName(a.area), describe(use, a.area), quoted(use.positionText));
     }
     return QString();
 }

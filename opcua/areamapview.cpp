@@ -2,6 +2,7 @@
 
 #include "messagetext.h"
 #include "texttable.h"
+#include "quotedtext.h"
 #include "textutil.h"
 
 #include <QHelpEvent>
@@ -113,7 +114,7 @@ QString AreaMapView::findingText(const AreaMap::AreaResult &area, const AreaMap:
                useText(use, area.area) + QStringLiteral(" - ") + textAt(kPastTheEnd);
     case AreaMap::Finding::Kind::NotPlaced:
         return useText(use, area.area) + QStringLiteral(" - ") + textAt(kNoPosition) +
-               quotedForMessage(use.positionText);
+               quoted(use.positionText);
     }
     return QString();
 }

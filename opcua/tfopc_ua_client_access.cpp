@@ -72,7 +72,7 @@ enum : int {
     kReplaceUnloadableEnd = 1296,
     kAutoPosition = 1358, // caption, hint
     kAutoPositionHint = 1359,
-    kReadPage = 1360, // Read, Write
+    kReadPageCaption = 1360, // Read, Write
     kNoServerRows = 1362,
     kNoServerPlaceholder = 1363,
     kCopyAsideFailed = 1364,
@@ -341,8 +341,8 @@ void TFOPC_UA_Client_Access::Set_Lang()
     }
     m_btnAutoPosition->setText(textAt(kAutoPosition));
     m_btnAutoPosition->setToolTip(textAt(kAutoPositionHint));
-    m_pages->setTabText(0, textAt(kReadPage));
-    m_pages->setTabText(1, textAt(kReadPage + 1));
+    m_pages->setTabText(kReadPage, textAt(kReadPageCaption));
+    m_pages->setTabText(kWritePage, textAt(kReadPageCaption + 1));
     for (QLabel *placeholder : m_placeholders) {
         placeholder->setText(textAt(kNoServerPlaceholder));
         placeholder->adjustSize();

@@ -3,6 +3,7 @@
 #include "conversions.h"
 #include "integerreader.h"
 #include "opcuaclientfile.h"
+#include "quotedtext.h"
 #include "textutil.h"
 
 #include <QHash>
@@ -23,7 +24,7 @@ const QString kOff = QStringLiteral("0");
 
 QString shown(QStringView text)
 {
-    return quotedForMessage(text);
+    return quoted(text);
 }
 
 // Text-table entries of the file's faults.

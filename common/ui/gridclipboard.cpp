@@ -5,6 +5,7 @@
 #include "messageservice.h"
 #include "messagetext.h"
 #include "texttable.h"
+#include "quotedtext.h"
 #include "textutil.h"
 
 namespace GridClipboard {
@@ -135,7 +136,7 @@ PasteOutcome paste(GridModel &model, int row, const QList<int> &columns, const Q
                     misfits.value(QStringLiteral("\n"))
                         .append(MessageText::formatted(kTextNotFittingCell, {row + r + 1}))
                         .value(model.headerData(column, Qt::Horizontal).toString() + QStringLiteral(": ") +
-                               quotedForMessage(cells[r][c]));
+                               quoted(cells[r][c]));
                     ++named;
                 }
                 continue;
