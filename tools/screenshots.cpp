@@ -257,7 +257,8 @@ void parameterStates(WindowSet &w)
         setText(&d, "E_PROFINET_NameStation", QStringLiteral("press4"));
         for (const char *box : {"CB_EthConn_En_DHCP_Cable", "CB_EthConn_En_DHCP_WiFi",
                                 "CB_EthConn_Enable_DNS", "CB_OPC_UA_Client_En_GAT", "CB_PROFINET_Diagnostic"})
-            child<QCheckBox>(&d, box)->setChecked(true);
+            if (!child<QCheckBox>(&d, box)->isChecked())
+                child<QCheckBox>(&d, box)->click(); // as the user ticks it
         QScrollBar *bar = window.CPG()->verticalScrollBar();
         save(&d, QStringLiteral("parameters-dhcp-top"));
         bar->setValue(bar->maximum());

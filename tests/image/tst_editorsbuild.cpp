@@ -47,6 +47,17 @@ void choose(QWidget &window, const char *name, const QString &text)
     combo->setCurrentIndex(index);
 }
 
+// Gives the keyboard focus to a widget as a click would: a variable grid edits its server's list only
+// while it has the focus, and hands the rows back when it loses it.
+void focusOn(QWidget *w)
+{
+    QWidget *window = w->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    w->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+}
+
 // Fills a grid row cell by cell, from column 1, as the user types it.
 void typeRow(GridModel *model, int row, const QStringList &cells)
 {
@@ -177,7 +188,7 @@ void TestEditorsBuild::savedByTheEditorsBuildsKnownImages()
         QCOMPARE(editor.OPC_UA_Server_List.size(), 2);
 
         editor.selectServer(0);
-        editor.variableGrid(VariableGrid::Read)->setFocus();
+        focusOn(editor.variableGrid(VariableGrid::Read));
         GridModel *read = editor.variableModel(VariableGrid::Read);
         // Enable, name, node type, node id, data type, namespace, var/array, start, length, time,
         // position, start bit, swap, swap word, swap all, mnemonic.
@@ -192,7 +203,7 @@ void TestEditorsBuild::savedByTheEditorsBuildsKnownImages()
         typeRow(read, 4, {"Y", "Ready", "Guid", "12345678-9ABC-DEF0-0102-030405060708", "Boolean", "4",
                           "Variable", "0", "0", "100", "20", "3", "N", "N", "N", ""});
         editor.showPage(VariableGrid::Write);
-        editor.variableGrid(VariableGrid::Write)->setFocus();
+        focusOn(editor.variableGrid(VariableGrid::Write));
         GridModel *write = editor.variableModel(VariableGrid::Write);
         // Enable, name, node type, node id, data type, namespace, on change, on command, on timer, time,
         // position, start bit, swap, swap word, swap all, mnemonic.
