@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target cfg4416 NetFlasher 2>/dev/null || cmake --build build -j"$jobs"
+./scripts/configure.sh build
+# Only the two programs; a compile error is shown and stops here.
+cmake --build build -j"$jobs" --target cfg4416 NetFlasher
 exec ./build/bin/cfg4416 "$@"

@@ -202,7 +202,7 @@ bool read(QByteArrayView bytes, QList<Row> &rows, Error *error, const Csv::Limit
     Csv::Error csvError;
     if (!Csv::read(bytes, table, &csvError, limits)) {
         MessageText what =
-            MessageText::formatted(kTooLarge + csvError.kind - Csv::Error::TooLarge, {csvError.bound});
+            MessageText::formatted(kTooLarge + (csvError.kind - Csv::Error::TooLarge), {csvError.bound});
         return fail(error, csvError.line, what);
     }
     if (table.records.isEmpty())

@@ -5,10 +5,11 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake make g++ pkg-config
+  ninja-build ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-translations-l10n
   libssl-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
 )
 
 missing=()

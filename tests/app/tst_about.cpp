@@ -22,7 +22,6 @@ private slots:
     void linksOpenHomePage_data();
     void linksOpenHomePage();
     void okCloses();
-    void screenshot();
 
 private:
     UrlCatcher m_urls;
@@ -114,14 +113,6 @@ void tst_About::okCloses()
     QVERIFY(!m_about->isVisible());
     QCOMPARE(m_about->result(), int(QDialog::Accepted));
     m_about->show();
-}
-
-void tst_About::screenshot()
-{
-    const QString folder = qEnvironmentVariable("CFG4416_SHOTS");
-    if (folder.isEmpty())
-        QSKIP("set CFG4416_SHOTS to a folder to save a picture of the window");
-    QVERIFY(m_about->grab().save(folder + QStringLiteral("/about.png")));
 }
 
 QTEST_MAIN(tst_About)

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -46,7 +47,6 @@ private slots:
     void checkButton();
     void closingDropsRunningCheck();
     void infoButtonOpensAbout();
-    void screenshots();
 
 private:
     QString languageDir() const { return appState().Dir_Language; }
@@ -169,8 +169,8 @@ void tst_SoftOptions::clickSlot(TFSoftOptions &dialog, int slot)
 void tst_SoftOptions::shippedLanguagesInstalledAtStart()
 {
     // The window set was created on an empty home folder: start-up put the shipped languages in place.
-    for (const QString &name : {"English.lng", "English.bmp", "Italiano.lng", "Italiano.bmp"})
-        QVERIFY2(QFileInfo::exists(QDir(languageDir()).filePath(name)), qPrintable(name));
+    for (const char *name : {"English.lng", "English.bmp", "Italiano.lng", "Italiano.bmp"})
+        QVERIFY2(QFileInfo::exists(QDir(languageDir()).filePath(QLatin1String(name))), name);
 }
 
 void tst_SoftOptions::paging_data()
@@ -565,7 +565,8 @@ void tst_SoftOptions::closingDropsRunningCheck()
     });
     QVERIFY(!query->isRunning());
     QCOMPARE(m_windows->softOptions->cursor().shape(), Qt::ArrowCursor);
-    QTest::qWait(500); // the answer the server still sends goes nowhere
+    // The dropped connection is torn down, so the answer the server still sends has nowhere to go.
+    QTRY_VERIFY(query->findChildren<QTcpSocket *>().isEmpty());
     QVERIFY(!label(*m_windows->softOptions, "LL_Check_Update")->isVisibleTo(m_windows->softOptions));
 }
 
@@ -574,38 +575,6 @@ void tst_SoftOptions::infoButtonOpensAbout()
     ScriptedModals modals;
     m_windows->main->Btn_Click(m_windows->main->findChild<QObject *>(QStringLiteral("Btn_Info")));
     QCOMPARE(modals.opened, QStringList{"TFAbout"});
-}
-
-void tst_SoftOptions::screenshots()
-{
-    const QString folder = qEnvironmentVariable("CFG4416_SHOTS");
-    if (folder.isEmpty())
-        QSKIP("set CFG4416_SHOTS to a folder to save pictures of the windows");
-    QDir().mkpath(folder);
-    makeLanguages({"Deutsch", "Espanol", "Francais", "Nederlands", "Polski"}, {}, false);
-    ShippedLanguages::installMissing(languageDir());
-    appState().En_Internet = appState().En_Update = true;
-    ScriptedMessages messages;
-    withOptions([&](TFSoftOptions &dialog) {
-        auto *pages = child<QTabWidget>(dialog, "PC_Options");
-        dialog.grab().save(folder + "/options-language-page1.png");
-        clickButton(dialog, "Btn_Next");
-        dialog.grab().save(folder + "/options-language-page2.png");
-        clickButton(dialog, "Btn_Prev");
-        pages->setCurrentIndex(1);
-        dialog.grab().save(folder + "/options-connection.png");
-        pages->setCurrentIndex(2);
-        dialog.grab().save(folder + "/options-settings.png");
-        pages->setCurrentIndex(0);
-        messages.answerNext(MessageAnswer::Yes);
-        clickSlot(dialog, 5); // Italiano
-        dialog.grab().save(folder + "/options-language-italian.png");
-        pages->setCurrentIndex(1);
-        dialog.grab().save(folder + "/options-connection-italian.png");
-    });
-    m_windows->main->LL_Update()->show();
-    m_windows->main->show();
-    m_windows->main->grab().save(folder + "/main-italian.png");
 }
 
 QTEST_MAIN(tst_SoftOptions)

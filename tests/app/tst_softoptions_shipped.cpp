@@ -126,9 +126,9 @@ void tst_SoftOptionsShipped::italianIsComplete()
 
 void tst_SoftOptionsShipped::flagsArePictures()
 {
-    for (const QString &name : {"English.bmp", "Italiano.bmp"}) {
-        const QImage image = QImage::fromData(resource(name), "BMP");
-        QVERIFY2(!image.isNull(), qPrintable(name));
+    for (const char *name : {"English.bmp", "Italiano.bmp"}) {
+        const QImage image = QImage::fromData(resource(QLatin1String(name)), "BMP");
+        QVERIFY2(!image.isNull(), name);
         QVERIFY(image.width() <= 48 && image.height() <= 48);
     }
     // The Italian tricolour: green, white, red from left to right.

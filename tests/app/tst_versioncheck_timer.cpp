@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -170,8 +171,9 @@ void tst_VersionCheckTimer::optionsOffDuringCheck()
     appState().En_Internet = false;
     m_main->updateTimerState();
     QVERIFY(!m_main->versionQuery()->isRunning());
-    // The answer that would have come is dropped: no link, and the timer stays off.
-    QTest::qWait(600);
+    // The connection is torn down, so the answer that would have come is dropped: no link, and the
+    // timer stays off.
+    QTRY_VERIFY(m_main->versionQuery()->findChildren<QTcpSocket *>().isEmpty());
     QCOMPARE(answered.count(), 0);
     QVERIFY(!m_main->LL_Update()->isVisibleTo(m_main.get()));
     QVERIFY(!m_main->Timer_Update()->isActive());

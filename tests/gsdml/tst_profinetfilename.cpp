@@ -102,11 +102,6 @@ void TestProfinetFileName::answerSaveDialog(const QString &answer)
 void TestProfinetFileName::showsNameParts()
 {
     m_dialog->show();
-    if (qEnvironmentVariableIsSet("CFG4416_SCREENSHOTS")) {
-        m_dialog->E_XML_User->setText(QStringLiteral("line3"));
-        m_dialog->grab().save(QDir(qEnvironmentVariable("CFG4416_SCREENSHOTS"))
-                                  .filePath(QStringLiteral("tfprofinetfilename.png")));
-    }
     QCOMPARE(m_dialog->size(), QSize(540, 205));
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("PROFINET XML File Name"));
     QCOMPARE(m_dialog->findChild<QLabel *>(QStringLiteral("L_SW_Desc"))->text(),

@@ -115,10 +115,6 @@ void TestBoot::opensInEthernetLayout()
     QCOMPARE(edit(3)->toolTip(), QStringLiteral("Insert third byte of IP Address"));
     QCOMPARE(edit(1)->width(), 41);
     QCOMPARE(m_boot->focusWidget(), edit(1));
-
-    if (qEnvironmentVariableIsSet("CFG4416_SCREENSHOTS"))
-        m_boot->grab().save(
-            QDir(qEnvironmentVariable("CFG4416_SCREENSHOTS")).filePath(QStringLiteral("tfboot.png")));
 }
 
 void TestBoot::showsRememberedValues_data()

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 // What the scan dialog's tests share: reaching into the open dialog and building servers to scan.
 namespace ScanTest {
@@ -14,6 +15,12 @@ namespace ScanTest {
 inline QLabel *waitingLabel(QDialog &d) { return d.findChild<QLabel *>(QStringLiteral("L_Waiting")); }
 
 inline TFOPC_UA_Scan_Server &scanDialog(QDialog &d) { return static_cast<TFOPC_UA_Scan_Server &>(d); }
+
+// The one-shot timer that starts a browse after the dialog has opened.
+inline QTimer *scanTimer(QDialog &d)
+{
+    return d.findChild<QTimer *>(QStringLiteral("Timer_Scan"));
+}
 
 // An enabled server without security at that address.
 inline TOPC_UA_Server serverAt(const QString &address)

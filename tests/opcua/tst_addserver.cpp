@@ -57,7 +57,6 @@ private slots:
     void combosArePureLists();
     void deviceTextsRefuseZeroBytes_data();
     void deviceTextsRefuseZeroBytes();
-    void screenshots();
 };
 
 void tst_AddServer::layoutByAuthorization_data()
@@ -281,22 +280,6 @@ void tst_AddServer::combosArePureLists()
         QVERIFY2(!child<QComboBox>(d, name)->isEditable(), name);
     QCOMPARE(child<QComboBox>(d, "CB_Sec_Policy")->count(), 6);
     QCOMPARE(child<QComboBox>(d, "CB_Sec_Policy")->itemText(5), QStringLiteral("AES 256 SHA 256 RSA PSS"));
-}
-
-void tst_AddServer::screenshots()
-{
-    const QString folder = qEnvironmentVariable("CFG4416_SCREENSHOTS");
-    if (folder.isEmpty())
-        QSKIP("set CFG4416_SCREENSHOTS to a folder to save the dialog's pictures");
-    TFOPC_UA_Add_Server d;
-    d.FormType = TFOPC_UA_Add_Server::ModifyMode;
-    d.fillFromServer(certificateServer());
-    d.show();
-    const char *names[] = {"addserver_anonymous.png", "addserver_userpassword.png", "addserver_certificate.png"};
-    for (int auth = 0; auth < 3; ++auth) {
-        child<QComboBox>(d, "CB_Auth")->setCurrentIndex(auth);
-        QVERIFY(d.grab().save(folder + u'/' + QLatin1String(names[auth])));
-    }
 }
 
 QTEST_MAIN(tst_AddServer)

@@ -98,7 +98,6 @@ private slots:
     void mapFollowsGrids();
     void mapTooltipsAndClicks();
     void unloadableFileNotCopiedAside();
-    void screenshot();
 
 private:
     // Opens the editor on a copy of the fixture and runs the action on it.
@@ -826,18 +825,6 @@ void tst_ClientAccessEditor::mapTooltipsAndClicks()
         QCOMPARE(e.selectedServerIndex(), 0);
         QCOMPARE(e.currentGrid(), VariableGrid::Write);
         QCOMPARE(e.variableGrid(VariableGrid::Write)->currentIndex().row(), 1);
-    });
-}
-
-void tst_ClientAccessEditor::screenshot()
-{
-    const QString folder = qEnvironmentVariable("CFG4416_SCREENSHOTS");
-    if (folder.isEmpty())
-        QSKIP("set CFG4416_SCREENSHOTS to a folder to save the editor's picture");
-    run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
-        QVERIFY(e.grab().save(folder + QStringLiteral("/clientaccess_read.png")));
-        e.showPage(VariableGrid::Write);
-        QVERIFY(e.grab().save(folder + QStringLiteral("/clientaccess_write.png")));
     });
 }
 

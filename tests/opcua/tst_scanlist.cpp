@@ -479,12 +479,14 @@ void tst_ScanList::workerDeliversProgressAndResult()
 
 void tst_ScanList::workerCancelledOnDestruction()
 {
+    std::atomic<bool> browsing{false};
     std::atomic<bool> sawCancel{false};
     QElapsedTimer timer;
     {
         ScanWorker worker({}, [&](const uaprobe::ScanSettings &, const uaprobe::ProgressCallback &,
                                   const std::atomic<bool> *cancel) {
             // A browse that only ends when it is cancelled.
+            browsing = true;
             while (!cancel->load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             sawCancel = true;
@@ -494,7 +496,7 @@ void tst_ScanList::workerCancelledOnDestruction()
             return r;
         });
         worker.start();
-        QTest::qWait(50);
+        QTRY_VERIFY(browsing.load());
         QVERIFY(worker.isRunning());
         timer.start();
     }

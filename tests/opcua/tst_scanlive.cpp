@@ -45,13 +45,6 @@ void clickCell(GridView *grid, int row, int column)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
 }
 
-void saveShot(QWidget &w, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("CFG4416_SCREENSHOTS");
-    if (!folder.isEmpty())
-        QVERIFY(w.grab().save(folder + u'/' + name));
-}
-
 } // namespace
 
 class tst_ScanLive : public QObject
@@ -142,7 +135,6 @@ void tst_ScanLive::fromTheEditorToItsLists()
             QCOMPARE(m->text(rowOf(m, QStringLiteral("4711")), ScanColumn::DisplayName),
                      QStringLiteral("NumericId"));
             d.grid()->scrollTo(m->index(dbl, 0), QAbstractItemView::PositionAtTop);
-            saveShot(d, QStringLiteral("scan_results.png"));
 
             clickButton(d, "Btn_ClearAllRead");
             clickButton(d, "Btn_ClearAllWrite");
@@ -208,7 +200,6 @@ void tst_ScanLive::securedWithUser()
         WAIT_FOR_SCAN_END(d, 60000);
         QCOMPARE(d.errorText(), QStringLiteral("The server refused the user. (BadUserAccessDenied)"));
         QCOMPARE(d.gridModel()->dataRowCount(), 1);
-        saveShot(d, QStringLiteral("scan_error.png"));
         clickButton(d, "Btn_OK");
     });
     QVERIFY(!m_dialog->Scan_Server(server));
@@ -242,7 +233,6 @@ void tst_ScanLive::closingWhileTheServerKeepsSilent()
         QVERIFY(d.isScanning());
         QVERIFY(waitingLabel(d)->isVisible());
         QCOMPARE(d.progressText(), QStringLiteral("Connecting to ") + quiet.ServerAddress);
-        saveShot(d, QStringLiteral("scan_waiting.png"));
         QElapsedTimer timer;
         timer.start();
         clickButton(d, "Btn_Cancel");
@@ -282,7 +272,6 @@ void tst_ScanLive::progressWhileBrowsing()
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
         QTRY_VERIFY(d.progressText().startsWith(QStringLiteral("Nodes browsed: ")));
         QVERIFY(waitingLabel(d)->isVisible());
-        saveShot(d, QStringLiteral("scan_progress.png"));
         // The count grows while the window waits.
         const QString first = d.progressText();
         QTRY_VERIFY(d.progressText() != first);

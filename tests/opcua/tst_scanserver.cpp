@@ -466,7 +466,8 @@ void tst_ScanServer::emptyAddressShowsTheLastList()
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
         QVERIFY(!waitingLabel(d)->isVisible());
-        QTest::qWait(250); // longer than the delay before a browse
+        // The timer is what starts a browse: unarmed, none will come.
+        QVERIFY(!scanTimer(d)->isActive());
         QVERIFY(!d.isScanning());
         QCOMPARE(column(d.gridModel(), ScanColumn::DisplayName), QStringList({"A", "B"}));
         clickButton(d, "Btn_OK");
@@ -483,7 +484,7 @@ void tst_ScanServer::closingBeforeTheScanStarts()
     TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
     m_modals->then([&](QDialog &dlg) { clickButton(dlg, "Btn_Cancel"); });
     QVERIFY(!m_dialog->Scan_Server(server));
-    QTest::qWait(250);
+    QVERIFY(!scanTimer(*m_dialog)->isActive());
     QCOMPARE(calls.load(), 0);
     QVERIFY(!m_dialog->isScanning());
 }
@@ -537,9 +538,9 @@ void tst_ScanServer::progressThenClosingAbandonsTheScan()
         WAIT_FOR_SCAN_END(d, 10000);
         QCOMPARE(column(d.gridModel(), ScanColumn::DisplayName), QStringList({"Fresh"}));
         QTRY_VERIFY(firstEnded);
-        QTest::qWait(50);
+        // The abandoned worker is gone only after its end was handled: the stale list was dropped.
+        QTRY_COMPARE(d.findChildren<ScanWorker *>().size(), 0);
         QCOMPARE(column(d.gridModel(), ScanColumn::DisplayName), QStringList({"Fresh"}));
-        QTRY_COMPARE(d.findChildren<ScanWorker *>().size(), 0); // the abandoned worker is gone
         clickButton(d, "Btn_OK");
     });
     QVERIFY(m_dialog->Scan_Server(server));

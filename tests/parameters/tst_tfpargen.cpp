@@ -50,7 +50,6 @@ private slots:
     void unstorableCharactersNotTyped();
     void wheelScrollsOnlyOverGroup();
     void languageChange();
-    void screenshots();
 
 private:
     QString m_path;
@@ -689,32 +688,6 @@ void tst_TFParGen::languageChange()
     QCOMPARE(w.findChild<QPushButton *>("Btn_OK")->text(), QStringLiteral("Speichern"));
     // The code label is never translated.
     QCOMPARE(w.findChild<QLabel *>("L_SW_Code")->text(), QStringLiteral("CFG4416"));
-}
-
-void tst_TFParGen::screenshots()
-{
-    // Pictures of the window for a person to look at, when a folder is given.
-    const QString folder = qEnvironmentVariable("CFG4416_SCREENSHOTS");
-    if (folder.isEmpty())
-        QSKIP("set CFG4416_SCREENSHOTS to a folder to get pictures of the window");
-    QFile::copy(dataPath("window/dhcp_cable.xml"), m_path);
-    TFParGen w;
-    openWindow(w, [&folder](QDialog &d) {
-        auto &w = static_cast<TFParGen &>(d);
-        QScrollBar *bar = w.CPG()->verticalScrollBar();
-        QVERIFY(w.grab().save(folder + "/pargen_dhcp_top.png"));
-        bar->setValue(bar->maximum());
-        QVERIFY(w.grab().save(folder + "/pargen_dhcp_bottom.png"));
-        box(d, "CB_EthConn_En_DHCP_Cable")->click();
-        bar->setValue(0);
-        QVERIFY(w.grab().save(folder + "/pargen_top.png"));
-        bar->setValue(bar->maximum());
-        QVERIFY(w.grab().save(folder + "/pargen_bottom.png"));
-        w.CPG()->panels()[0]->setCollapsed(true);
-        w.CPG()->panels()[2]->setCollapsed(true);
-        QCoreApplication::processEvents();
-        QVERIFY(w.grab().save(folder + "/pargen_collapsed.png"));
-    });
 }
 
 QTEST_MAIN(tst_TFParGen)
