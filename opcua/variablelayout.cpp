@@ -34,7 +34,8 @@ int GetLenVarType(const QString &varType)
 
 int layoutLengthOfCode(int dataType)
 {
-    return kLengths[dataType >= 0 && dataType < int(std::size(kLengths)) ? dataType : 0];
+    // A code outside the table reads as Boolean, as everywhere else.
+    return GetLenVarType(DataType_To_Str(dataType >= 0 && dataType <= int(DataType::ByteString) ? dataType : 0));
 }
 
 StartPositions Start_Position(const OpcUaServerList &servers, qsizetype index)

@@ -403,8 +403,16 @@ StatusCode BinaryReader::readVariantBody(Variant &v, int depth)
         int32_t n = 0;
         if (readArrayLength(n))
             return m_status;
-        for (int32_t i = 0; i < n && !m_status; ++i)
-            skipValue(type, depth);
+        v.arrayLength = n;
+        for (int32_t i = 0; i < n && !m_status; ++i) {
+            if (type == BuiltinType::UInt32 && v.unsignedArray.size() < Variant::kKeptElements) {
+                uint32_t x = 0;
+                if (!readUInt32(x))
+                    v.unsignedArray.push_back(x);
+            } else {
+                skipValue(type, depth);
+            }
+        }
         if (mask & 0x40) {
             int32_t dims = 0;
             if (readArrayLength(dims, 4))

@@ -4,37 +4,16 @@
 #include <unordered_set>
 
 #include "datatypemap.h"
+#include "serverqueries.h"
 
 namespace uaprobe {
 
 namespace {
 constexpr uint32_t kObjectsFolder = 85;
 constexpr uint32_t kHierarchicalReferences = 33;
-constexpr uint32_t kHasSubtype = 45;
-constexpr uint32_t kMaxNodesPerRead = 11705;
-constexpr uint32_t kMaxNodesPerBrowse = 11710;
-constexpr uint32_t kMaxBrowseContinuationPoints = 2735;
 constexpr uint32_t kResultNodeClass = 4, kResultBrowseName = 8, kResultDisplayName = 16;
 // A node refused for lack of continuation points is tried again this often, in smaller batches.
 constexpr int kMaxRetries = 4;
-// Depth of a server's own type hierarchy we follow before giving up on a data type.
-constexpr int kMaxTypeDepth = 16;
-
-uint32_t limitValue(const DataValue &v)
-{
-    if (!v.hasValue || isBad(v.status) || v.value.isArray)
-        return 0;
-    switch (v.value.type) {
-    case BuiltinType::Byte:
-    case BuiltinType::UInt16:
-    case BuiltinType::UInt32:
-    case BuiltinType::UInt64: return static_cast<uint32_t>(std::min<uint64_t>(v.value.unsignedValue, 0xFFFFFFFFu));
-    case BuiltinType::Int16:
-    case BuiltinType::Int32:
-    case BuiltinType::Int64: return v.value.signedValue > 0 ? static_cast<uint32_t>(std::min<int64_t>(v.value.signedValue, 0xFFFFFFFF)) : 0;
-    default: return 0;
-    }
-}
 
 bool isLocal(const ExpandedNodeId &id)
 {
@@ -108,19 +87,8 @@ StatusCode Browser::readLimits()
 {
     m_browseBatch = std::max<uint32_t>(1, m_settings.maxNodesPerBrowse);
     m_readBatch = std::max<uint32_t>(3, m_settings.maxNodesPerRead);
-    std::vector<ReadValueId> ids;
-    for (uint32_t id : {kMaxNodesPerBrowse, kMaxNodesPerRead, kMaxBrowseContinuationPoints})
-        ids.push_back({NodeId::numericId(id), AttributeId::Value});
-    ReadResponse response;
-    if (StatusCode s = m_client.read(ids, response))
+    if (StatusCode s = readOperationLimits(m_client, m_browseBatch, m_readBatch))
         return fail(s);
-    // 0 means "no limit"; a server without these nodes simply gives bad statuses.
-    if (const uint32_t v = limitValue(response.results[0]))
-        m_browseBatch = std::min(m_browseBatch, v);
-    if (const uint32_t v = limitValue(response.results[1]))
-        m_readBatch = std::max<uint32_t>(1, std::min(m_readBatch, v));
-    if (const uint32_t v = limitValue(response.results[2]))
-        m_browseBatch = std::min(m_browseBatch, v);
     return Status::Good;
 }
 
@@ -352,63 +320,19 @@ StatusCode Browser::readVariables(const std::vector<size_t> &order, std::vector<
 
 StatusCode Browser::resolveDataTypes(std::vector<ScannedVariable> &vars)
 {
-    // Each unknown type is followed up its HasSubtype chain until a type with a code, or a
-    // standard type that can have none, is reached.
     std::unordered_map<NodeId, int32_t, NodeIdHash> codeOf;
-    std::unordered_map<NodeId, NodeId, NodeIdHash> cursor; // unresolved type -> type to ask next
     for (const auto &v : vars) {
-        if (v.dataType == DataTypeCode::Unknown && !v.dataTypeId.isNull() && !isTerminalDataType(v.dataTypeId))
-            cursor.emplace(v.dataTypeId, v.dataTypeId);
+        if (v.dataType == DataTypeCode::Unknown)
+            codeOf.emplace(v.dataTypeId, DataTypeCode::Unknown);
     }
-    for (int depth = 0; depth < kMaxTypeDepth && !cursor.empty(); ++depth) {
-        std::vector<NodeId> keys;
-        for (const auto &c : cursor)
-            keys.push_back(c.first);
-        for (size_t at = 0; at < keys.size(); at += m_browseBatch) {
-            if (StatusCode s = check())
-                return s;
-            const size_t n = std::min<size_t>(m_browseBatch, keys.size() - at);
-            std::vector<BrowseDescription> descriptions;
-            for (size_t i = 0; i < n; ++i) {
-                BrowseDescription d;
-                d.nodeId = cursor[keys[at + i]];
-                d.browseDirection = 1; // inverse: towards the supertype
-                d.referenceTypeId = NodeId::numericId(kHasSubtype);
-                d.includeSubtypes = false;
-                d.nodeClassMask = NodeClass::DataType;
-                d.resultMask = 0;
-                descriptions.push_back(std::move(d));
-            }
-            BrowseResponse response;
-            if (StatusCode s = m_client.browse(descriptions, 1, response))
-                return fail(s);
-
-            for (size_t i = 0; i < n; ++i) {
-                const NodeId &key = keys[at + i];
-                const BrowseResult &r = response.results[i];
-                if (!r.continuationPoint.empty()) {
-                    std::vector<Pending> extra{{0, r.continuationPoint}};
-                    releaseContinuationPoints(extra);
-                }
-                if (isBad(r.statusCode) || r.references.empty() || !isLocal(r.references[0].nodeId)) {
-                    codeOf[key] = DataTypeCode::Unknown;
-                    cursor.erase(key);
-                    continue;
-                }
-                const NodeId parent = r.references[0].nodeId.nodeId;
-                const int32_t code = dataTypeCodeOf(parent);
-                if (code != DataTypeCode::Unknown || isTerminalDataType(parent) || parent == cursor[key]) {
-                    codeOf[key] = code;
-                    cursor.erase(key);
-                } else {
-                    cursor[key] = parent;
-                }
-            }
-            m_referencesReceived += n;
-            if (StatusCode s = withinCaps())
-                return s;
-        }
-    }
+    const StepCheck step = [this](size_t answered) {
+        if (answered == 0)
+            return check();
+        m_referencesReceived += answered;
+        return withinCaps();
+    };
+    if (StatusCode s = resolveDataTypeCodes(m_client, m_browseBatch, step, codeOf))
+        return fail(s);
     for (auto &v : vars) {
         auto it = codeOf.find(v.dataTypeId);
         if (it != codeOf.end())

@@ -51,6 +51,7 @@ constexpr NamedCode kNames[] = {
     {0x802B0000u, "BadTimestampsToReturnInvalid"},
     {0x802C0000u, "BadRequestCancelledByClient"},
     {0x80310000u, "BadNoCommunication"},
+    {0x80330000u, "BadNodeIdInvalid"},
     {0x80340000u, "BadNodeIdUnknown"},
     {0x80350000u, "BadAttributeIdInvalid"},
     {0x80360000u, "BadIndexRangeInvalid"},

@@ -37,6 +37,7 @@ constexpr StatusCode BadIdentityTokenRejected = 0x80210000u;
 constexpr StatusCode BadSecureChannelIdInvalid = 0x80220000u;
 constexpr StatusCode BadNonceInvalid = 0x80240000u;
 constexpr StatusCode BadRequestCancelledByClient = 0x802C0000u;
+constexpr StatusCode BadNodeIdInvalid = 0x80330000u;
 constexpr StatusCode BadNodeIdUnknown = 0x80340000u;
 constexpr StatusCode BadContinuationPointInvalid = 0x804A0000u;
 constexpr StatusCode BadNoContinuationPoints = 0x804B0000u;

@@ -102,6 +102,10 @@ struct Variant
 {
     uint8_t type = 0; // built-in type id, 0 for empty
     bool isArray = false;
+    int32_t arrayLength = -1; // elements of an array (0 for a null one), -1 for a scalar
+    // The first elements of an array of UInt32 (array dimensions), at most kKeptElements.
+    std::vector<uint32_t> unsignedArray;
+    static constexpr size_t kKeptElements = 64;
     uint64_t unsignedValue = 0;
     int64_t signedValue = 0;
     double doubleValue = 0;

@@ -1,0 +1,281 @@
+#include "clientverify.h"
+
+#include "ansicodec.h"
+#include "conversions.h"
+#include "integerreader.h"
+#include "quotedtext.h"
+#include "scanconnection.h"
+#include "scanmessages.h"
+#include "statuscodes.h"
+#include "typesize.h"
+
+namespace ClientVerify {
+
+namespace {
+
+constexpr uint8_t kCurrentRead = 0x01;
+constexpr uint8_t kCurrentWrite = 0x02;
+
+// An array exactly as the variable bank takes it.
+bool isArray(const Target &t)
+{
+    return t.list == Area::Read && t.variable.VarArray == u"Array";
+}
+
+// Start + Length, when both are integers.
+bool wantedLength(const TOPC_UA_Variable &v, qint64 &need)
+{
+    int start = 0;
+    int length = 0;
+    if (!tryReadInteger(v.Start, start) || !tryReadInteger(v.Len, length))
+        return false;
+    need = qint64(start) + length;
+    return true;
+}
+
+QString nodeClassName(int32_t nodeClass)
+{
+    using namespace uaprobe::NodeClass;
+    switch (nodeClass) {
+    case Object: return QStringLiteral("Object");
+    case Variable: return QStringLiteral("Variable");
+    case Method: return QStringLiteral("Method");
+    case ObjectType: return QStringLiteral("ObjectType");
+    case VariableType: return QStringLiteral("VariableType");
+    case ReferenceType: return QStringLiteral("ReferenceType");
+    case uaprobe::NodeClass::DataType: return QStringLiteral("DataType");
+    case View: return QStringLiteral("View");
+    default: return QString::number(nodeClass);
+    }
+}
+
+QString serverTypeName(const uaprobe::NodeFacts &f)
+{
+    if (f.dataType >= 0)
+        return DataType_To_Str(f.dataType);
+    if (f.dataTypeId)
+        return oneLine(QString::fromStdString(f.dataTypeId->toString()), 80);
+    return QStringLiteral("?");
+}
+
+} // namespace
+
+uaprobe::NodeId nodeIdOf(const TOPC_UA_Variable &v)
+{
+    uaprobe::NodeId id;
+    id.namespaceIndex = v.nameSpaceIndex;
+    switch (v.identifierType) {
+    case quint16(NodeIdType::String):
+        id.type = uaprobe::NodeId::Type::String;
+        id.text = v.stringname.toUtf8().toStdString();
+        break;
+    case quint16(NodeIdType::Guid):
+        id.type = uaprobe::NodeId::Type::Guid;
+        id.guid.data1 = v.guide1;
+        id.guid.data2 = v.guide2;
+        id.guid.data3 = v.guide3;
+        std::copy(v.guide4.begin(), v.guide4.end(), id.guid.data4.begin());
+        break;
+    case quint16(NodeIdType::ByteString):
+        // The identifier's bytes, read as 8-bit text when they were scanned.
+        id.type = uaprobe::NodeId::Type::ByteString;
+        id.text = toAnsi(v.byteString).toStdString();
+        break;
+    default:
+        id.numeric = v.numeric;
+        break;
+    }
+    return id;
+}
+
+QList<Target> targets(const TOPC_UA_Server &server, int index, const AreaMap::GridRows &gridRows)
+{
+    QList<Target> out;
+    for (const Area list : {Area::Read, Area::Write}) {
+        const QList<TOPC_UA_Variable> &variables = list == Area::Read ? server.Var_List_R : server.Var_List_W;
+        const QList<int> &rows = list == Area::Read ? gridRows.read : gridRows.write;
+        const bool gridGivesRows = gridRows.server == index && rows.size() == variables.size();
+        for (int i = 0; i < variables.size(); ++i) {
+            const TOPC_UA_Variable &v = variables[i];
+            if (!v.Enable)
+                continue;
+            Target t;
+            t.server = index;
+            t.list = list;
+            t.row = gridGivesRows ? rows[i] : i + 1;
+            t.displayName = v.DispalyName;
+            t.variable = v;
+            t.query.nodeId = nodeIdOf(v);
+            // The value tells an array's and a string's length, and whether it is an array at all.
+            t.query.readValue = list == Area::Read && (isArray(t) || isStringTypeCode(v.dataType));
+            out.append(std::move(t));
+        }
+    }
+    return out;
+}
+
+Finding judge(const Target &t, const uaprobe::NodeFacts &f)
+{
+    using namespace uaprobe;
+    Finding out;
+    out.server = t.server;
+    out.list = t.list;
+    out.row = t.row;
+    out.displayName = t.displayName;
+
+    if (isBad(f.status)) {
+        out.kind = f.status == Status::BadNodeIdUnknown || f.status == Status::BadNodeIdInvalid ? Kind::NodeIdUnknown
+                                                                                               : Kind::NodeNotRead;
+        out.status = QString::fromStdString(statusName(f.status));
+        return out;
+    }
+    if (f.nodeClass != NodeClass::Variable) {
+        out.kind = Kind::NotAVariable;
+        out.nodeClass = nodeClassName(f.nodeClass);
+        return out;
+    }
+
+    // ValueRank -1 is a single value, 0 and above an array; -2 and -3 leave it to the value.
+    const bool array = isArray(t);
+    const bool valueArray = f.hasValue && f.valueIsArray;
+    const bool valueScalar = f.hasValue && !f.valueIsArray;
+    const bool serverArray = (f.valueRank && *f.valueRank >= 0) || valueArray;
+    const bool serverScalar = (f.valueRank && *f.valueRank == -1) || valueScalar;
+    const bool rankDiffers = array ? serverScalar : serverArray;
+    if (f.dataType != t.variable.dataType || rankDiffers) {
+        out.kind = Kind::DataTypeDiffers;
+        out.serverType = serverTypeName(f) + (serverArray ? QStringLiteral("[]") : QString());
+        out.configuredType = t.variable.VarType() + (array ? QStringLiteral("[]") : QString());
+        return out;
+    }
+
+    if (f.accessLevel) {
+        if (t.list == Area::Read && !(*f.accessLevel & kCurrentRead)) {
+            out.kind = Kind::NotReadable;
+            return out;
+        }
+        if (t.list == Area::Write && !(*f.accessLevel & kCurrentWrite)) {
+            out.kind = Kind::NotWritable;
+            return out;
+        }
+    }
+
+    qint64 need = 0;
+    if (t.list != Area::Read || !wantedLength(t.variable, need))
+        return out;
+    if (array) {
+        // The current value's elements, else the declared dimensions.
+        qint64 have = -1;
+        if (valueArray) {
+            have = f.valueArrayLength;
+        } else if (!f.arrayDimensions.empty()) {
+            have = 1;
+            for (uint32_t d : f.arrayDimensions)
+                have = d == 0 ? -1 : std::min<qint64>(have * d, qint64(1) << 40);
+        }
+        if (have >= 0 && have < need) {
+            out.kind = Kind::ArrayTooShort;
+            out.have = have;
+            out.need = need;
+        }
+    } else if (isStringTypeCode(t.variable.dataType) && valueScalar
+               && (f.valueType == BuiltinType::String || f.valueType == BuiltinType::ByteString)
+               && qint64(f.valueBytes) > need) {
+        out.kind = Kind::StringTooLong;
+        out.have = qint64(f.valueBytes);
+        out.need = need;
+    }
+    return out;
+}
+
+MessageText message(const Finding &f)
+{
+    switch (f.kind) {
+    case Kind::Ok: return MessageText::of(Text::Ok);
+    case Kind::NodeIdUnknown:
+    case Kind::NodeNotRead: return MessageText::of(Text::NodeNotRead).value(f.status);
+    case Kind::NotAVariable: return MessageText::of(Text::NotAVariable).value(f.nodeClass);
+    case Kind::DataTypeDiffers:
+        return MessageText::of(Text::DataTypeDiffers).value(f.serverType + QStringLiteral(" / ") + f.configuredType);
+    case Kind::NotReadable: return MessageText::of(Text::NotReadable);
+    case Kind::NotWritable: return MessageText::of(Text::NotWritable);
+    case Kind::ArrayTooShort: return MessageText::formatted(Text::ArrayTooShort, {f.have, f.need});
+    case Kind::StringTooLong: return MessageText::formatted(Text::StringTooLong, {f.have, f.need});
+    }
+    return {};
+}
+
+QString line(const Finding &f)
+{
+    // The map's names for a row of either list.
+    constexpr int kReadRow = 1340, kWriteRow = 1341;
+    return MessageText::formatted(f.list == Area::Read ? kReadRow : kWriteRow, {f.server + 1, f.row})
+        .value(quoted(f.displayName))
+        .value(QStringLiteral(": "))
+        .append(message(f))
+        .render();
+}
+
+QString unreachableLine(const ServerOutcome &o)
+{
+    return MessageText::formatted(Text::ServerUnreachable, {o.server + 1}).value(o.reason).render();
+}
+
+const char *kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Ok: return "ok";
+    case Kind::NodeIdUnknown: return "nodeIdUnknown";
+    case Kind::NodeNotRead: return "nodeNotRead";
+    case Kind::NotAVariable: return "notAVariable";
+    case Kind::DataTypeDiffers: return "dataTypeDiffers";
+    case Kind::NotReadable: return "notReadable";
+    case Kind::NotWritable: return "notWritable";
+    case Kind::ArrayTooShort: return "arrayTooShort";
+    case Kind::StringTooLong: return "stringTooLong";
+    }
+    return "?";
+}
+
+ServerOutcome verifyServer(const TOPC_UA_Server &server, int index, const QList<Target> &targets,
+                           const Options &options, const Progress &progress, const std::atomic<bool> *cancel)
+{
+    ServerOutcome outcome;
+    outcome.server = index;
+    outcome.address = server.ServerAddress;
+
+    ScanConnection connection;
+    connection.setFrom(server);
+    uaprobe::ScanSettings settings = connection.scanSettings(options.homeFolder);
+    settings.connection.pkiFolder = options.pkiFolder.toStdString();
+    settings.scanTimeoutMs = options.timeoutMs;
+    std::vector<uaprobe::NodeQuery> queries;
+    queries.reserve(size_t(targets.size()));
+    for (const Target &t : targets)
+        queries.push_back(t.query);
+
+    uaprobe::Verifier verifier;
+    if (options.transportFactory)
+        verifier.setTransportFactory(options.transportFactory);
+    const uaprobe::VerifyResult result = verifier.verify(settings, queries, progress, cancel);
+    if (!result.ok()) {
+        outcome.cancelled = result.status == uaprobe::Status::BadRequestCancelledByClient && cancel && cancel->load();
+        uaprobe::ScanResult failure;
+        failure.status = result.status;
+        failure.errorText = result.errorText;
+        failure.failure = result.failure;
+        failure.certificate = result.certificate;
+        failure.certificateRefused = result.certificateRefused;
+        outcome.reason = scanFailureText(failure);
+        if (result.certificateRefused && result.certificate)
+            outcome.reason += QStringLiteral(" (%1)").arg(certificateInOneLine(result.certificate->certificate));
+        return outcome;
+    }
+    outcome.reached = true;
+    outcome.variables.reserve(targets.size());
+    for (int i = 0; i < targets.size(); ++i)
+        outcome.variables.append(judge(targets[i], result.nodes[size_t(i)]));
+    return outcome;
+}
+
+} // namespace ClientVerify
