@@ -13,6 +13,8 @@ int runPkiJob(const QStringList &arguments);
 int runCsvJob(const QStringList &arguments);
 // The PROFINET data areas (mapjob.cpp).
 int runMapJob(const QStringList &arguments);
+// The variables checked on their servers (verifyjob.cpp).
+int runVerifyJob(const QStringList &arguments);
 // The sibling converters' description files (descriptionjobs.cpp).
 int runEdeJob(const QStringList &arguments);
 int runEdsJob(const QStringList &arguments);
@@ -38,6 +40,7 @@ const CliJob kJobs[] = {
              "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--trust-server] [--pki DIR] [--json]",
      runScanJob},
     {"update", "CONFIG --ip A.B.C.D [--option both|firmware|configuration] [--no-read-back]", runUpdateJob},
+    {"verify", "CONFIG [--pki DIR] [--json]", runVerifyJob},
 };
 
 void printUsage()

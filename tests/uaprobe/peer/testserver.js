@@ -1,6 +1,6 @@
 // Independent OPC UA server for the uaprobe tests and benchmark (node-opcua).
 // Usage: node testserver.js <port> <pki-folder> [--big N] [--tree FOLDERSxVARS] [--limits | --hidden-limits]
-//        [--cert FILE.pem --key FILE.pem] [--application-uri URI]
+//        [--cert FILE.pem --key FILE.pem] [--application-uri URI] [--verify-nodes]
 // Prints "READY <port>" once it listens on 127.0.0.1.
 "use strict";
 const path = require("path");
@@ -31,6 +31,8 @@ const hiddenLimits = args.includes("--hidden-limits");
 const certificateFile = option("--cert", "");
 const privateKeyFile = option("--key", "");
 const applicationUri = option("--application-uri", "");
+// Arrays and access levels a verification judges; off by default so scans see the usual tree.
+const verifyNodes = args.includes("--verify-nodes");
 
 async function main() {
     const serverCertificateManager = new OPCUACertificateManager({
@@ -162,6 +164,41 @@ async function main() {
     // A loop in the hierarchy: Special organizes its own ancestor.
     special.addReference({ referenceType: "Organizes", nodeId: plant });
 
+    if (verifyNodes) {
+        const checks = ns.addObject({ organizedBy: plant, browseName: "Checks", nodeId: "s=Checks" });
+        ns.addVariable({
+            componentOf: checks,
+            browseName: "FixedArray",
+            nodeId: "s=Checks.FixedArray",
+            dataType: "Int16",
+            valueRank: 1,
+            arrayDimensions: [10],
+            accessLevel: rw,
+            userAccessLevel: rw,
+            value: { dataType: DataType.Int16, arrayType: VariantArrayType.Array, value: new Int16Array(10) },
+        });
+        // Declared without a fixed size: only the current value tells the length.
+        ns.addVariable({
+            componentOf: checks,
+            browseName: "OpenArray",
+            nodeId: "s=Checks.OpenArray",
+            dataType: "Double",
+            valueRank: 1,
+            arrayDimensions: [0],
+            accessLevel: rw,
+            userAccessLevel: rw,
+            value: { dataType: DataType.Double, arrayType: VariantArrayType.Array, value: new Float64Array(5) },
+        });
+        ns.addVariable({
+            componentOf: checks,
+            browseName: "WriteOnly",
+            nodeId: "s=Checks.WriteOnly",
+            dataType: "Double",
+            accessLevel: AccessLevelFlag.CurrentWrite,
+            userAccessLevel: AccessLevelFlag.CurrentWrite,
+            value: { dataType: DataType.Double, value: 0 },
+        });
+    }
     if (bigCount > 0) {
         const big = ns.addFolder(plant, { browseName: "Big", nodeId: "s=Big" });
         for (let i = 0; i < bigCount; i++) {
