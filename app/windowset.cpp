@@ -162,6 +162,7 @@ WindowSet &WindowSet::create(bool family)
     w.main->setStepAction(QStringLiteral("Btn_OPC_UA_Client_Access"), [&w] {
         w.opcUaClientAccess->setFilePath(appState().File_OPC_UA_Client);
         w.opcUaClientAccess->setParGenPath(appState().File_ParGen);
+        w.opcUaClientAccess->setHomeFolder(appState().Dir_Exe);
         w.opcUaClientAccess->setGridOptions(gridOptions(appState()));
         return execModal(*w.opcUaClientAccess);
     });

@@ -71,48 +71,37 @@ int runVerifyJob(const QStringList &arguments)
     Options options;
     options.homeFolder = appState().Dir_Exe;
     options.pkiFolder = pki;
-    int checked = 0;
-    int findings = 0;
-    int unreachable = 0;
+    const QList<ServerOutcome> outcomes = verifyServers(servers, {}, options);
     QJsonArray serversJson;
     QJsonArray variablesJson;
-    for (int s = 0; s < servers.size(); ++s) {
-        const TOPC_UA_Server &server = servers[s];
-        if (!server.Enable)
-            continue;
-        const QList<Target> list = targets(server, s);
-        const ServerOutcome outcome = verifyServer(server, s, list, options);
-        QJsonObject serverJson{{QStringLiteral("server"), s + 1},
-                               {QStringLiteral("address"), server.ServerAddress},
-                               {QStringLiteral("reached"), outcome.reached},
-                               {QStringLiteral("variables"), int(list.size())}};
+    for (const ServerOutcome &outcome : outcomes) {
+        QJsonObject serverJson{{QStringLiteral("server"), outcome.server + 1},
+                               {QStringLiteral("address"), outcome.address},
+                               {QStringLiteral("reached"), outcome.reached}};
         if (!outcome.reached) {
-            ++unreachable;
             serverJson[QStringLiteral("error")] = outcome.reason;
             if (!json)
                 printOut(unreachableLine(outcome));
         }
         serversJson.append(serverJson);
         for (const Finding &f : outcome.variables) {
-            ++checked;
-            findings += f.ok() ? 0 : 1;
             if (json)
                 variablesJson.append(variableJson(outcome, f));
             else
                 printOut(line(f));
         }
     }
-    const QString summary = MessageText::formatted(Text::Summary, {checked, findings, unreachable}).render();
+    const Totals t = totals(outcomes);
     if (json) {
         const QJsonObject root{{QStringLiteral("servers"), serversJson},
                                {QStringLiteral("variables"), variablesJson},
-                               {QStringLiteral("checked"), checked},
-                               {QStringLiteral("findings"), findings},
-                               {QStringLiteral("unreachable"), unreachable}};
+                               {QStringLiteral("checked"), t.checked},
+                               {QStringLiteral("findings"), t.findings},
+                               {QStringLiteral("unreachable"), t.unreachable}};
         printOut(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)).trimmed());
     }
-    printError(QStringLiteral("%1: %2").arg(clientPath, summary));
-    if (unreachable > 0)
+    printError(QStringLiteral("%1: %2").arg(clientPath, summary(t)));
+    if (t.unreachable > 0)
         return CliExit::Error;
-    return findings > 0 ? CliExit::CheckFailed : CliExit::Success;
+    return t.findings > 0 ? CliExit::CheckFailed : CliExit::Success;
 }

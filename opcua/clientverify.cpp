@@ -278,4 +278,52 @@ ServerOutcome verifyServer(const TOPC_UA_Server &server, int index, const QList<
     return outcome;
 }
 
+QList<ServerOutcome> verifyServers(const OpcUaServerList &servers, const AreaMap::GridRows &gridRows,
+                                   const Options &options, const std::function<void(const RunProgress &)> &progress,
+                                   const std::atomic<bool> *cancel)
+{
+    RunProgress p;
+    for (const TOPC_UA_Server &s : servers)
+        p.servers += s.Enable ? 1 : 0;
+    QList<ServerOutcome> outcomes;
+    for (int i = 0; i < servers.size(); ++i) {
+        if (!servers[i].Enable)
+            continue;
+        ++p.server;
+        const QList<Target> list = targets(servers[i], i, gridRows);
+        p.variables = size_t(list.size());
+        p.variablesRead = 0;
+        if (progress)
+            progress(p);
+        const auto onRead = [&](const uaprobe::VerifyProgress &v) {
+            p.variablesRead = v.nodesRead;
+            if (progress)
+                progress(p);
+        };
+        outcomes.append(verifyServer(servers[i], i, list, options, onRead, cancel));
+        if (outcomes.last().cancelled || (cancel && cancel->load()))
+            break;
+    }
+    return outcomes;
+}
+
+Totals totals(const QList<ServerOutcome> &outcomes)
+{
+    Totals t;
+    for (const ServerOutcome &o : outcomes) {
+        if (!o.reached && !o.cancelled)
+            ++t.unreachable;
+        for (const Finding &f : o.variables) {
+            ++t.checked;
+            t.findings += f.ok() ? 0 : 1;
+        }
+    }
+    return t;
+}
+
+QString summary(const Totals &t)
+{
+    return MessageText::formatted(Text::Summary, {t.checked, t.findings, t.unreachable}).render();
+}
+
 } // namespace ClientVerify

@@ -120,4 +120,28 @@ ServerOutcome verifyServer(const TOPC_UA_Server &server, int index, const QList<
                            const Options &options, const Progress &progress = {},
                            const std::atomic<bool> *cancel = nullptr);
 
+// Every enabled server of the list in turn, as one run: progress names the server (counting the enabled
+// ones from 1) and its variables read; a cancel ends the run with the server being verified, whose
+// outcome is then the last, marked cancelled.
+struct RunProgress
+{
+    int server = 0;
+    int servers = 0;
+    size_t variablesRead = 0;
+    size_t variables = 0;
+};
+QList<ServerOutcome> verifyServers(const OpcUaServerList &servers, const AreaMap::GridRows &gridRows,
+                                   const Options &options, const std::function<void(const RunProgress &)> &progress = {},
+                                   const std::atomic<bool> *cancel = nullptr);
+
+struct Totals
+{
+    int checked = 0;
+    int findings = 0;
+    int unreachable = 0;
+};
+Totals totals(const QList<ServerOutcome> &outcomes);
+// "Verified 21 variables: 12 findings, 0 servers not reached"
+QString summary(const Totals &totals);
+
 } // namespace ClientVerify

@@ -15,8 +15,9 @@
 #include "tfopc_ua_add_server.h"
 #include "variablecsv.h"
 #include "variablelayout.h"
-#include "filesave.h"
+#include "verifyworker.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -229,9 +231,10 @@ void TFOPC_UA_Client_Access::buildLayout()
     m_btnModify = makeBarButton(serverPanel, "Btn_Modify_Server");
     m_btnDelete = makeBarButton(serverPanel, "Btn_Delete_Server");
     m_btnScan = makeBarButton(serverPanel, "Btn_Scan_Server");
+    m_btnVerify = makeBarButton(serverPanel, "Btn_Verify");
     m_btnExport = makeBarButton(serverPanel, "Btn_Export");
     m_btnImport = makeBarButton(serverPanel, "Btn_Import");
-    for (QPushButton *b : {m_btnAdd, m_btnModify, m_btnDelete, m_btnScan})
+    for (QPushButton *b : {m_btnAdd, m_btnModify, m_btnDelete, m_btnScan, m_btnVerify})
         serverButtons->addWidget(b);
     serverButtons->addSpacing(24);
     serverButtons->addWidget(m_btnExport);
@@ -244,6 +247,7 @@ void TFOPC_UA_Client_Access::buildLayout()
     connect(m_btnModify, &QPushButton::clicked, this, &TFOPC_UA_Client_Access::Modify_Server);
     connect(m_btnDelete, &QPushButton::clicked, this, &TFOPC_UA_Client_Access::Delete_Server);
     connect(m_btnScan, &QPushButton::clicked, this, &TFOPC_UA_Client_Access::Scan_Server);
+    connect(m_btnVerify, &QPushButton::clicked, this, &TFOPC_UA_Client_Access::Btn_VerifyClick);
     connect(m_btnExport, &QPushButton::clicked, this, &TFOPC_UA_Client_Access::Btn_ExportClick);
     connect(m_btnImport, &QPushButton::clicked, this, &TFOPC_UA_Client_Access::Btn_ImportClick);
 
@@ -327,6 +331,7 @@ void TFOPC_UA_Client_Access::Set_Lang()
         serverButtons[i]->setText(textAt(kAdd + i));
         serverButtons[i]->setToolTip(textAt(kAddHint + i));
     }
+    m_btnVerify->setText(textAt(ClientVerify::Text::Button));
     m_btnExport->setText(textAt(kExport));
     m_btnExport->setToolTip(textAt(kExport + 1));
     m_btnImport->setText(textAt(kExport + 2));
@@ -395,6 +400,7 @@ void TFOPC_UA_Client_Access::selectServer(int index)
 void TFOPC_UA_Client_Access::FormShow()
 {
     Ind_Server = -1;
+    m_verifyOutcomes.clear();
     m_redrawingServers = true;
     m_serverModel->setDataRowCount(1);
     m_redrawingServers = false;
@@ -455,6 +461,7 @@ void TFOPC_UA_Client_Access::Show_OPC_UA_Server_List()
     for (int i = 0; i < OPC_UA_Server_List.size(); ++i)
         m_serverModel->setRowTexts(i, serverRowTexts(OPC_UA_Server_List[i]));
     m_serverModel->endUpdate();
+    showVerifyMarks();
     selectServer(std::min(selected, rows - 1));
     m_redrawingServers = false;
 }
@@ -483,6 +490,7 @@ void TFOPC_UA_Client_Access::Show_OPC_UA_Var_List()
         // With no server there is nowhere to keep what would be typed.
         model->setEditable(index >= 0);
     }
+    showVerifyMarks();
     for (QLabel *placeholder : m_placeholders)
         placeholder->setVisible(index < 0);
     // A grid that keeps the focus now edits the server it shows.
@@ -501,7 +509,12 @@ void TFOPC_UA_Client_Access::saveGrid(VariableGrid grid)
     for (int row = 0; row < model->dataRowCount(); ++row)
         rows.append(model->rowTexts(row));
     TOPC_UA_Server &server = OPC_UA_Server_List[Ind_Server];
-    rebuildVariableList(grid, rows, grid == VariableGrid::Read ? server.Var_List_R : server.Var_List_W);
+    QList<TOPC_UA_Variable> &list = grid == VariableGrid::Read ? server.Var_List_R : server.Var_List_W;
+    const QList<TOPC_UA_Variable> before = list;
+    rebuildVariableList(grid, rows, list);
+    // The verification's marks describe the rows as they were checked.
+    if (list != before)
+        forgetVerification(Ind_Server);
 }
 
 void TFOPC_UA_Client_Access::Save_Variable_in_Read() { saveGrid(VariableGrid::Read); }
@@ -566,6 +579,7 @@ void TFOPC_UA_Client_Access::Delete_Server()
     if (askYesNoCancel(textAt(kDeleteServerQuestion)) != MessageAnswer::Yes)
         return;
     OPC_UA_Server_List.removeAt(index);
+    forgetVerification(-1);
     Ind_Server = -1;
     Show_OPC_UA_Server_List();
     // The grids show the server now selected, never the deleted one's rows.
@@ -783,18 +797,19 @@ void TFOPC_UA_Client_Access::Btn_ImportClick()
         return;
     }
     OPC_UA_Server_List = std::move(result);
+    forgetVerification(-1);
     Ind_Server = -1;
     Show_OPC_UA_Server_List();
     Show_OPC_UA_Var_List();
 }
 
-AreaMap::Result TFOPC_UA_Client_Access::currentAreaMap()
+OpcUaServerList TFOPC_UA_Client_Access::shownLists(AreaMap::GridRows &gridRows)
 {
     m_readGrid->commitOpenEditor();
     m_writeGrid->commitOpenEditor();
     // The selected server's lists as its grids show them now, with their grid rows.
     OpcUaServerList servers = OPC_UA_Server_List;
-    AreaMap::GridRows gridRows;
+    gridRows = AreaMap::GridRows();
     const int selected = selectedServerIndex();
     if (selected >= 0) {
         gridRows.server = selected;
@@ -819,6 +834,13 @@ AreaMap::Result TFOPC_UA_Client_Access::currentAreaMap()
             list = std::move(shown);
         }
     }
+    return servers;
+}
+
+AreaMap::Result TFOPC_UA_Client_Access::currentAreaMap()
+{
+    AreaMap::GridRows gridRows;
+    const OpcUaServerList servers = shownLists(gridRows);
     return AreaMap::compute(servers, m_areaSizes, gridRows);
 }
 
@@ -904,4 +926,111 @@ void TFOPC_UA_Client_Access::goToVariable(AreaMap::Area area, int server, int ro
     view->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->scrollTo(cell);
     view->setFocus();
+}
+
+void TFOPC_UA_Client_Access::Btn_VerifyClick()
+{
+    if (m_verifyWorker)
+        return;
+    commitEdits();
+    AreaMap::GridRows gridRows;
+    OpcUaServerList servers = shownLists(gridRows);
+    ClientVerify::Options options;
+    options.homeFolder = m_homeFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_homeFolder;
+    m_verifyWorker = new VerifyWorker(std::move(servers), std::move(gridRows), options, this);
+
+    m_verifyProgress = new QProgressDialog(this);
+    m_verifyProgress->setObjectName(QStringLiteral("PD_Verify"));
+    m_verifyProgress->setWindowTitle(textAt(ClientVerify::Text::Button));
+    m_verifyProgress->setWindowModality(Qt::WindowModal);
+    m_verifyProgress->setCancelButtonText(textAt(kOk + 1));
+    m_verifyProgress->setAutoClose(false);
+    m_verifyProgress->setAutoReset(false);
+    m_verifyProgress->setMinimumDuration(0);
+    m_verifyProgress->setRange(0, 0);
+    m_verifyProgress->setLabelText(MessageText::formatted(ClientVerify::Text::Progress, {0, 0, 0, 0}).render());
+    connect(m_verifyProgress, &QProgressDialog::canceled, m_verifyWorker, &VerifyWorker::cancel);
+    connect(m_verifyWorker, &VerifyWorker::progressChanged, this, &TFOPC_UA_Client_Access::verifyProgressed,
+            Qt::QueuedConnection);
+    connect(m_verifyWorker, &QThread::finished, this, &TFOPC_UA_Client_Access::verifyFinished, Qt::QueuedConnection);
+    m_btnVerify->setEnabled(false);
+    m_verifyWorker->start();
+    m_verifyProgress->show();
+}
+
+void TFOPC_UA_Client_Access::verifyProgressed()
+{
+    if (!m_verifyWorker || !m_verifyProgress)
+        return;
+    const ClientVerify::RunProgress p = m_verifyWorker->progress();
+    m_verifyProgress->setLabelText(MessageText::formatted(ClientVerify::Text::Progress,
+                                                          {p.server, p.servers, qint64(p.variablesRead),
+                                                           qint64(p.variables)})
+                                       .render());
+    // Servers done and the share of the current one, in thousandths of the run.
+    const int perServer = 1000;
+    const qint64 done = qint64(std::max(0, p.server - 1)) * perServer
+                        + (p.variables ? qint64(p.variablesRead) * perServer / qint64(p.variables) : 0);
+    m_verifyProgress->setRange(0, std::max(1, p.servers) * perServer);
+    m_verifyProgress->setValue(int(done));
+}
+
+void TFOPC_UA_Client_Access::verifyFinished()
+{
+    if (!m_verifyWorker)
+        return;
+    VerifyWorker *worker = m_verifyWorker;
+    m_verifyWorker = nullptr;
+    m_verifyOutcomes = worker->takeOutcomes();
+    worker->deleteLater();
+    if (m_verifyProgress) {
+        m_verifyProgress->hide();
+        m_verifyProgress->deleteLater();
+        m_verifyProgress = nullptr;
+    }
+    m_btnVerify->setEnabled(true);
+    showVerifyMarks();
+
+    QStringList lines{ClientVerify::summary(ClientVerify::totals(m_verifyOutcomes))};
+    for (const ClientVerify::ServerOutcome &o : m_verifyOutcomes) {
+        if (!o.reached && !o.cancelled)
+            lines << ClientVerify::unreachableLine(o);
+    }
+    showInformation(lines.join(u'\n'));
+}
+
+void TFOPC_UA_Client_Access::showVerifyMarks()
+{
+    static const QColor kOkColor(214, 245, 214);
+    static const QColor kFindingColor(255, 214, 204);
+    static const QColor kUnreachableColor(255, 190, 170);
+    m_serverModel->clearRowMarks();
+    m_readModel->clearRowMarks();
+    m_writeModel->clearRowMarks();
+    const int shown = selectedServerIndex();
+    for (const ClientVerify::ServerOutcome &o : std::as_const(m_verifyOutcomes)) {
+        if (o.cancelled)
+            continue;
+        if (!o.reached) {
+            m_serverModel->setRowMark(o.server, kUnreachableColor, ClientVerify::unreachableLine(o));
+            continue;
+        }
+        const ClientVerify::Totals t = ClientVerify::totals({o});
+        m_serverModel->setRowMark(o.server, t.findings ? kFindingColor : kOkColor, ClientVerify::summary(t));
+        if (o.server != shown)
+            continue;
+        for (const ClientVerify::Finding &f : o.variables) {
+            GridModel *model = f.list == AreaMap::Area::Read ? m_readModel : m_writeModel;
+            model->setRowMark(f.row - 1, f.ok() ? kOkColor : kFindingColor, ClientVerify::message(f).render());
+        }
+    }
+}
+
+void TFOPC_UA_Client_Access::forgetVerification(int server)
+{
+    const qsizetype before = m_verifyOutcomes.size();
+    m_verifyOutcomes.removeIf(
+        [server](const ClientVerify::ServerOutcome &o) { return server < 0 || o.server == server; });
+    if (m_verifyOutcomes.size() != before)
+        showVerifyMarks();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "areamap.h"
+#include "clientverify.h"
 #include "gridrowcommands.h"
 #include "stepdialog.h"
 #include "topc_ua_server.h"
@@ -9,6 +10,8 @@
 #include <functional>
 
 class AreaMapView;
+class QProgressDialog;
+class VerifyWorker;
 class GridModel;
 class GridView;
 class QLabel;
@@ -56,6 +59,10 @@ public:
     using ScanAction = std::function<bool(TOPC_UA_Server &server)>;
     void setScanAction(ScanAction action) { m_scanAction = std::move(action); }
 
+    // The folder that keeps the client certificate and the trust store (PKI), for the verification;
+    // the program's folder until one is set.
+    void setHomeFolder(const QString &folder) { m_homeFolder = folder; }
+
     // The configuration being edited (a server's position is its number, from 0 here).
     OpcUaServerList OPC_UA_Server_List;
     int Ind_Server = -1;
@@ -93,6 +100,14 @@ public:
     void showMap();
     // Shows a variable's row: its server selected, its page shown, the row selected.
     void goToVariable(AreaMap::Area area, int server, int row);
+
+    // Checks every enabled variable of the enabled servers on its server, on a thread of its own with a
+    // progress window that can cancel; then marks each row verified (colour and tooltip) and tells the
+    // totals. The marks of a server go when its lists are changed.
+    void Btn_VerifyClick();
+    bool isVerifying() const { return m_verifyWorker != nullptr; }
+    QProgressDialog *verifyProgressDialog() const { return m_verifyProgress; }
+    const QList<ClientVerify::ServerOutcome> &verifyOutcomes() const { return m_verifyOutcomes; }
 
     // Runs the checks; shows the first failure and returns false.
     bool Controllo_Dati();
@@ -135,6 +150,15 @@ private:
     QString askFile(bool save, const QString &proposedPath);
     void mapNeedsRedraw();
     void redrawMap();
+    // The lists as the grids show them now (the selected server's from its grids), with that
+    // server's grid rows.
+    OpcUaServerList shownLists(AreaMap::GridRows &gridRows);
+    void verifyProgressed();
+    void verifyFinished();
+    // Colours and tooltips of the verification on the server grid and the shown variable grids.
+    void showVerifyMarks();
+    // Forgets what the verification found on a server (-1: on every server).
+    void forgetVerification(int server);
 
     GridModel *m_serverModel = nullptr;
     GridModel *m_readModel = nullptr;
@@ -150,6 +174,7 @@ private:
     QPushButton *m_btnModify = nullptr;
     QPushButton *m_btnDelete = nullptr;
     QPushButton *m_btnScan = nullptr;
+    QPushButton *m_btnVerify = nullptr;
     QPushButton *m_btnOk = nullptr;
     QPushButton *m_btnCancel = nullptr;
     QPushButton *m_btnDelRow = nullptr;
@@ -173,6 +198,10 @@ private:
     bool m_loadFailed = false;
     TFOPC_UA_Add_Server *m_addServer = nullptr;
     ScanAction m_scanAction;
+    QString m_homeFolder;
+    VerifyWorker *m_verifyWorker = nullptr;
+    QProgressDialog *m_verifyProgress = nullptr;
+    QList<ClientVerify::ServerOutcome> m_verifyOutcomes;
     bool m_redrawingServers = false;
     VariableGrid m_editingGrid = VariableGrid::Read;
 };

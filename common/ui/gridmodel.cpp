@@ -32,6 +32,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return QVariant();
+    if ((role == Qt::BackgroundRole || role == Qt::ToolTipRole) && !m_marks.isEmpty()) {
+        const auto mark = m_marks.constFind(row);
+        if (mark != m_marks.cend())
+            return role == Qt::BackgroundRole ? QVariant(mark->background) : QVariant(mark->toolTip);
+    }
     if (column == 0) {
         if (role == Qt::DisplayRole)
             return row + 1;
@@ -121,6 +126,7 @@ void GridModel::setDataRowCount(int rows)
 {
     beginResetModel();
     m_hasUndo = false;
+    m_marks.clear();
     m_rows = std::max(0, rows);
     m_texts.clear();
     m_texts.resize(qsizetype(m_rows) * m_columns);
@@ -286,4 +292,20 @@ void GridModel::setCellChecked(int row, int column, bool checked)
     quint8 &bits = m_checks[cellIndex(row, column)];
     bits = checked ? quint8(bits | Checked) : quint8(bits & ~Checked);
     changed(row, row);
+}
+
+void GridModel::setRowMark(int row, const QColor &background, const QString &toolTip)
+{
+    if (row < 0 || row >= m_rows)
+        return;
+    m_marks.insert(row, RowMark{background, toolTip});
+    changed(row, row);
+}
+
+void GridModel::clearRowMarks()
+{
+    if (m_marks.isEmpty())
+        return;
+    m_marks.clear();
+    changed(0, m_rows - 1);
 }

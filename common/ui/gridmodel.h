@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -73,7 +75,20 @@ public:
     bool isCellChecked(int row, int column) const;
     void setCellChecked(int row, int column, bool checked);
 
+    // A mark over a whole row: its background and the tooltip of each of its cells (the outcome of a
+    // check). Marks stay with the row number, whatever its cells hold, until cleared.
+    void setRowMark(int row, const QColor &background, const QString &toolTip);
+    void clearRowMarks();
+    QColor rowMarkColor(int row) const { return m_marks.value(row).background; }
+    QString rowMarkToolTip(int row) const { return m_marks.value(row).toolTip; }
+
 private:
+    struct RowMark
+    {
+        QColor background;
+        QString toolTip;
+    };
+
     int cellIndex(int row, int column) const { return row * m_columns + column; }
     bool isDataCell(int row, int column) const;
     void changed(int firstRow, int lastRow);
@@ -92,6 +107,7 @@ private:
     bool m_hasUndo = false;
     QList<QString> m_undoTexts; // shares the cells until they change
     QList<quint8> m_undoChecks;
+    QHash<int, RowMark> m_marks;
     int m_updateDepth = 0;
     bool m_updatePending = false;
 };

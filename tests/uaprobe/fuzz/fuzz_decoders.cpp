@@ -3,6 +3,7 @@
 // a connection, through UA-TCP and the secure channel: unsecured, as a secured chunk (decryption,
 // signature and padding checks), and as a body the server secured properly, so that what comes after
 // the checks is reached too. It is also a server certificate chain for the trust store to check.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include "binaryreader.h"
 #include "binarywriter.h"
 #include "memorytransport.h"
+#include "nodefacts.h"
 #include "securechannel.h"
 #include "services.h"
 #include "truststore.h"
@@ -108,7 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     decodeWith<CreateSessionResponse>(data, size, decodeCreateSessionResponse);
     decodeWith<ActivateSessionResponse>(data, size, decodeActivateSessionResponse);
     decodeWith<BrowseResponse>(data, size, decodeBrowseResponse);
-    decodeWith<ReadResponse>(data, size, decodeReadResponse);
+    decodeWith<ReadResponse>(data, size, [](BinaryReader &r, ReadResponse &v) {
+        const StatusCode s = decodeReadResponse(r, v);
+        // A verification's reading of the attributes it asked for, whatever came back for them.
+        for (size_t at = 0; at < v.results.size(); at += 6)
+            (void)factsFrom(v.results.data() + at, std::min<size_t>(6, v.results.size() - at));
+        return s;
+    });
     decodeWith<DataValue>(data, size, [](BinaryReader &r, DataValue &v) { return r.readDataValue(v); });
     decodeWith<ExpandedNodeId>(data, size, [](BinaryReader &r, ExpandedNodeId &v) { return r.readExpandedNodeId(v); });
 
