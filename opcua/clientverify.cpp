@@ -9,6 +9,14 @@
 #include "statuscodes.h"
 #include "typesize.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
 namespace ClientVerify {
 
 namespace {
@@ -278,32 +286,101 @@ ServerOutcome verifyServer(const TOPC_UA_Server &server, int index, const QList<
     return outcome;
 }
 
+namespace {
+
+// What a session depends on: entries alike in all of it name one server as one user.
+QStringList connectionKey(const TOPC_UA_Server &s)
+{
+    return {s.ServerAddress.trimmed(), s.Authorization, s.UserName, s.Password, s.Certificate, s.PrivateKey,
+            s.SecurityType, s.SecurityPolicy};
+}
+
+} // namespace
+
 QList<ServerOutcome> verifyServers(const OpcUaServerList &servers, const AreaMap::GridRows &gridRows,
                                    const Options &options, const std::function<void(const RunProgress &)> &progress,
                                    const std::atomic<bool> *cancel)
 {
+    // One session for the entries of each server: their targets one after the other.
+    struct Job
+    {
+        QList<int> servers;
+        QList<qsizetype> counts; // targets of each
+        QList<Target> targets;
+        size_t read = 0;
+        std::optional<ServerOutcome> outcome;
+    };
+    std::vector<Job> jobs;
+    QHash<QStringList, size_t> jobOf;
     RunProgress p;
-    for (const TOPC_UA_Server &s : servers)
-        p.servers += s.Enable ? 1 : 0;
-    QList<ServerOutcome> outcomes;
     for (int i = 0; i < servers.size(); ++i) {
         if (!servers[i].Enable)
             continue;
-        ++p.server;
+        const QStringList key = connectionKey(servers[i]);
+        const size_t j = options.shareSessions ? jobOf.value(key, jobs.size()) : jobs.size();
+        if (j == jobs.size()) {
+            jobs.emplace_back();
+            jobOf.insert(key, j);
+        }
         const QList<Target> list = targets(servers[i], i, gridRows);
-        p.variables = size_t(list.size());
-        p.variablesRead = 0;
+        jobs[j].servers.append(i);
+        jobs[j].counts.append(list.size());
+        jobs[j].targets.append(list);
+        p.variables += size_t(list.size());
+        ++p.servers;
+    }
+
+    std::mutex mutex; // guards p, the jobs' counts and the progress calls
+    const auto report = [&] {
         if (progress)
             progress(p);
-        const auto onRead = [&](const uaprobe::VerifyProgress &v) {
-            p.variablesRead = v.nodesRead;
-            if (progress)
-                progress(p);
-        };
-        outcomes.append(verifyServer(servers[i], i, list, options, onRead, cancel));
-        if (outcomes.last().cancelled || (cancel && cancel->load()))
-            break;
+    };
+    report();
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t j = next++; j < jobs.size(); j = next++) {
+            if (cancel && cancel->load())
+                return;
+            Job &job = jobs[j];
+            const auto onRead = [&](const uaprobe::VerifyProgress &v) {
+                std::lock_guard<std::mutex> lock(mutex);
+                p.variablesRead += v.nodesRead - job.read;
+                job.read = v.nodesRead;
+                report();
+            };
+            const int first = job.servers.first();
+            ServerOutcome o = verifyServer(servers[first], first, job.targets, options, onRead, cancel);
+            std::lock_guard<std::mutex> lock(mutex);
+            job.outcome = std::move(o);
+            p.serversDone += int(job.servers.size());
+            report();
+        }
+    };
+    const int threads = std::clamp<int>(options.maxSessions, 1, std::max<int>(1, int(jobs.size())));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+
+    // Back to one outcome per entry, in the list's order.
+    QList<ServerOutcome> outcomes;
+    for (const Job &job : jobs) {
+        if (!job.outcome)
+            continue;
+        qsizetype at = 0;
+        for (qsizetype k = 0; k < job.servers.size(); ++k) {
+            ServerOutcome o = *job.outcome;
+            o.server = job.servers[k];
+            o.address = servers[o.server].ServerAddress;
+            o.variables = job.outcome->variables.mid(at, o.reached ? job.counts[k] : 0);
+            at += job.counts[k];
+            outcomes.append(std::move(o));
+        }
     }
+    std::sort(outcomes.begin(), outcomes.end(),
+              [](const ServerOutcome &a, const ServerOutcome &b) { return a.server < b.server; });
     return outcomes;
 }
 

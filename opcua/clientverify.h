@@ -114,18 +114,24 @@ struct Options
     QString pkiFolder;
     int timeoutMs = 300000;
     uaprobe::TransportFactory transportFactory; // tests
+    int maxSessions = 8;
+    // Entries alike in address, authorization, user, certificate and security share one session.
+    bool shareSessions = true;
 };
 using Progress = std::function<void(const uaprobe::VerifyProgress &)>;
 ServerOutcome verifyServer(const TOPC_UA_Server &server, int index, const QList<Target> &targets,
                            const Options &options, const Progress &progress = {},
                            const std::atomic<bool> *cancel = nullptr);
 
-// Every enabled server of the list in turn, as one run: progress names the server (counting the enabled
-// ones from 1) and its variables read; a cancel ends the run with the server being verified, whose
-// outcome is then the last, marked cancelled.
+// Every enabled server of the list, as one run: up to maxSessions sessions at once (a server that does
+// not answer holds up only its own slot), entries of the same server in one session, outcomes in
+// server order. Progress counts the servers
+// finished and the variables read over all of them; it may come from any of the run's threads, one
+// call at a time. A cancel ends every session within about 50 ms; servers not started by then have
+// no outcome, those under way end marked cancelled.
 struct RunProgress
 {
-    int server = 0;
+    int serversDone = 0;
     int servers = 0;
     size_t variablesRead = 0;
     size_t variables = 0;

@@ -964,15 +964,13 @@ void TFOPC_UA_Client_Access::verifyProgressed()
         return;
     const ClientVerify::RunProgress p = m_verifyWorker->progress();
     m_verifyProgress->setLabelText(MessageText::formatted(ClientVerify::Text::Progress,
-                                                          {p.server, p.servers, qint64(p.variablesRead),
-                                                           qint64(p.variables)})
+                                                          {std::min(p.serversDone + 1, p.servers), p.servers,
+                                                           qint64(p.variablesRead), qint64(p.variables)})
                                        .render());
-    // Servers done and the share of the current one, in thousandths of the run.
-    const int perServer = 1000;
-    const qint64 done = qint64(std::max(0, p.server - 1)) * perServer
-                        + (p.variables ? qint64(p.variablesRead) * perServer / qint64(p.variables) : 0);
-    m_verifyProgress->setRange(0, std::max(1, p.servers) * perServer);
-    m_verifyProgress->setValue(int(done));
+    // Variables read, with each server's connection counted as one more.
+    const qint64 total = qint64(p.variables) + p.servers;
+    m_verifyProgress->setRange(0, int(std::clamp<qint64>(total, 1, INT_MAX)));
+    m_verifyProgress->setValue(int(std::min<qint64>(qint64(p.variablesRead) + p.serversDone, total)));
 }
 
 void TFOPC_UA_Client_Access::verifyFinished()

@@ -11,6 +11,7 @@
 #include "texttable.h"
 #include "tfopc_ua_client_access.h"
 
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -160,20 +161,35 @@ void tst_VerifyEditor::marksEveryRow()
 
 void tst_VerifyEditor::cancelStopsTheRun()
 {
+    // A server that takes the connection and never answers keeps the run going until Cancel.
+    SilentServer silent;
+    OpcUaServerList servers;
+    QVERIFY(OpcUaClientFile::load(m_editor->filePath(), servers) == OpcUaClientFile::Status::Loaded);
+    servers[1].ServerAddress = QStringLiteral("opc.tcp://127.0.0.1:%1").arg(silent.port());
+    QVERIFY(OpcUaClientFile::save(m_editor->filePath(), servers));
+
     m_modals->then([this](QDialog &d) {
         auto &editor = static_cast<TFOPC_UA_Client_Access &>(d);
         clickButton(editor, "Btn_Verify");
         QProgressDialog *progress = editor.verifyProgressDialog();
         QVERIFY(progress);
+        // The live server is done while the silent one still waits.
+        QTRY_VERIFY_WITH_TIMEOUT(progress->labelText().startsWith(QStringLiteral("Verifying: server 2 of 2")), 30000);
+        QVERIFY(editor.isVerifying());
         QPushButton *cancel = progress->findChild<QPushButton *>();
         QVERIFY(cancel);
         QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QElapsedTimer timer;
+        timer.start();
         cancel->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!editor.isVerifying(), 20000);
-        // At most the first server was started, and it ended cancelled or complete; nothing counts as down.
-        QVERIFY(editor.verifyOutcomes().size() <= 1);
-        QVERIFY2(m_messages->texts().value(0).contains(QStringLiteral("0 servers not reached")),
-                 qPrintable(m_messages->texts().value(0)));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.isVerifying(), 5000);
+        QVERIFY(timer.elapsed() < 3000);
+        QCOMPARE(editor.verifyOutcomes().size(), 2);
+        QVERIFY(editor.verifyOutcomes()[0].reached);
+        QVERIFY(editor.verifyOutcomes()[1].cancelled);
+        // A cancelled server is not one that cannot be reached.
+        QCOMPARE(m_messages->texts().value(0), QStringLiteral("Verified 7 variables: 5 findings, 0 servers not reached"));
+        QVERIFY(!static_cast<const GridModel *>(editor.serverGrid()->model())->rowMarkColor(1).isValid());
         QVERIFY(editor.findChild<QPushButton *>(QStringLiteral("Btn_Verify"))->isEnabled());
     });
     m_modals->exec(*m_editor);
