@@ -11,8 +11,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <thread>
 
 using namespace ClientVerify;
 using ScanTest::serverAt;
@@ -111,6 +114,9 @@ private slots:
     void findings();
     void batchesWithinTheServersLimits();
     void cancelled();
+    void entriesOfOneServer_data();
+    void entriesOfOneServer();
+    void cancelWhileAServerKeepsSilent();
     void jobLinesAndJson();
     void jobExitCodes_data();
     void jobExitCodes();
@@ -208,6 +214,76 @@ void tst_VerifyLive::cancelled()
     QVERIFY(!o.reached);
     QVERIFY(o.cancelled);
     QVERIFY(o.variables.isEmpty());
+}
+
+void tst_VerifyLive::entriesOfOneServer_data()
+{
+    QTest::addColumn<bool>("share");
+    QTest::newRow("one session") << true;
+    QTest::newRow("a session each") << false;
+}
+
+void tst_VerifyLive::entriesOfOneServer()
+{
+    // Three entries name the same server; the second is disabled. Each keeps its own findings and rows.
+    QFETCH(bool, share);
+    TOPC_UA_Server first = serverAt(m_server.url());
+    first.Var_List_R = {variableOf(kRows[0]), variableOf(kRows[7]), variableOf(kRows[10])};
+    TOPC_UA_Server off = first;
+    off.Enable = false;
+    TOPC_UA_Server third = serverAt(m_server.url() + QStringLiteral(" ")); // the same once trimmed
+    third.Var_List_R = {variableOf(kRows[9])};
+    third.Var_List_W = {variableOf(kRows[15]), variableOf(kRows[1])};
+    Options options;
+    options.homeFolder = m_home.path();
+    options.shareSessions = share;
+    QList<RunProgress> progress;
+    const QList<ServerOutcome> outcomes =
+        verifyServers({first, off, third}, {}, options, [&](const RunProgress &p) { progress.append(p); });
+    QCOMPARE(outcomes.size(), 2);
+    QCOMPARE(outcomes[0].server, 0);
+    QCOMPARE(outcomes[1].server, 2);
+    const auto kinds = [](const ServerOutcome &o) {
+        QList<Kind> k;
+        for (const Finding &f : o.variables)
+            k << f.kind;
+        return k;
+    };
+    QCOMPARE(kinds(outcomes[0]), QList<Kind>({Kind::Ok, Kind::NodeIdUnknown, Kind::DataTypeDiffers}));
+    QCOMPARE(kinds(outcomes[1]), QList<Kind>({Kind::NotAVariable, Kind::NotWritable, Kind::Ok}));
+    QCOMPARE(outcomes[1].variables[1].server, 2);
+    QCOMPARE(outcomes[1].variables[1].list, Area::Write);
+    QCOMPARE(outcomes[1].variables[1].row, 1);
+    QCOMPARE(progress.back().serversDone, 2);
+    QCOMPARE(progress.back().servers, 2);
+    QCOMPARE(progress.back().variablesRead, size_t(6));
+    QCOMPARE(progress.back().variables, size_t(6));
+}
+
+void tst_VerifyLive::cancelWhileAServerKeepsSilent()
+{
+    SilentServer silent;
+    const OpcUaServerList servers{serverAt(QStringLiteral("opc.tcp://127.0.0.1:%1").arg(silent.port())),
+                                  serverAt(m_server.url())};
+    Options options;
+    options.homeFolder = m_home.path();
+    std::atomic<bool> cancel{false};
+    QList<ServerOutcome> outcomes;
+    QElapsedTimer timer;
+    timer.start();
+    std::atomic<int> done{0};
+    const auto onProgress = [&](const RunProgress &p) { done = p.serversDone; };
+    std::thread run([&] { outcomes = verifyServers(servers, {}, options, onProgress, &cancel); });
+    // The live server is done while the silent one still waits.
+    QTRY_COMPARE_WITH_TIMEOUT(done.load(), 1, 30000);
+    timer.restart();
+    cancel = true;
+    run.join();
+    QVERIFY(timer.elapsed() < 3000);
+    QCOMPARE(outcomes.size(), 2);
+    QVERIFY(outcomes[0].cancelled);
+    QVERIFY(outcomes[1].reached); // verified meanwhile, side by side
+    QCOMPARE(totals(outcomes).unreachable, 0);
 }
 
 ProcessResult tst_VerifyLive::runJob(const OpcUaServerList &servers, const QStringList &options)
