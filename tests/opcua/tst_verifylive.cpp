@@ -275,10 +275,13 @@ void tst_VerifyLive::cancelWhileAServerKeepsSilent()
     const auto onProgress = [&](const RunProgress &p) { done = p.serversDone; };
     std::thread run([&] { outcomes = verifyServers(servers, {}, options, onProgress, &cancel); });
     // The live server is done while the silent one still waits.
-    QTRY_COMPARE_WITH_TIMEOUT(done.load(), 1, 30000);
+    while (done.load() < 1 && timer.elapsed() < 30000)
+        QTest::qWait(20);
+    const int doneBeforeCancel = done.load();
     timer.restart();
     cancel = true;
     run.join();
+    QCOMPARE(doneBeforeCancel, 1);
     QVERIFY(timer.elapsed() < 3000);
     QCOMPARE(outcomes.size(), 2);
     QVERIFY(outcomes[0].cancelled);
