@@ -20,14 +20,6 @@ bool isLocal(const ExpandedNodeId &id)
     return id.serverIndex == 0 && id.namespaceUri.empty();
 }
 
-// A server that refuses a request as too large, without announcing a limit, is asked again with
-// half as many nodes, as long as the session is still there.
-bool shouldSplit(StatusCode s, size_t batch, const UaClient &client)
-{
-    return batch > 1 && client.isConnected()
-           && (s == Status::BadTooManyOperations || s == Status::BadResponseTooLarge
-               || s == Status::BadEncodingLimitsExceeded || s == Status::BadRequestTooLarge);
-}
 } // namespace
 
 Browser::Browser(UaClient &client, const ScanSettings &settings, ProgressCallback progress,

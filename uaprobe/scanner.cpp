@@ -19,19 +19,25 @@ std::string trustStoreFolder(const ConnectSettings &settings)
     return settings.pkiFolder.empty() ? resolveHomeFolder(settings.homeFolder) + "/PKI" : settings.pkiFolder;
 }
 
+Deadline prepareClient(UaClient &client, ScanSettings &settings, const TransportFactory &factory,
+                       const std::atomic<bool> *cancel)
+{
+    settings.connection.homeFolder = resolveHomeFolder(settings.connection.homeFolder);
+    const Deadline overall = Clock::now() + std::chrono::milliseconds(std::max(1, settings.scanTimeoutMs));
+    if (factory)
+        client.setTransportFactory(factory);
+    client.setCancelFlag(cancel);
+    client.setOverallDeadline(overall);
+    return overall;
+}
+
 ScanResult Scanner::scan(const ScanSettings &settings, const ProgressCallback &progress,
                          const std::atomic<bool> *cancel) const
 {
     ScanResult result;
     ScanSettings s = settings;
-    s.connection.homeFolder = resolveHomeFolder(settings.connection.homeFolder);
-    const Deadline overall = Clock::now() + std::chrono::milliseconds(std::max(1, s.scanTimeoutMs));
-
     UaClient client;
-    if (m_factory)
-        client.setTransportFactory(m_factory);
-    client.setCancelFlag(cancel);
-    client.setOverallDeadline(overall);
+    const Deadline overall = prepareClient(client, s, m_factory, cancel);
     result.status = client.connect(s.connection);
     result.certificate = client.certificateCheck();
     result.certificateRefused = client.certificateRefused();

@@ -25,6 +25,10 @@ private:
 
 // The folder the client certificate is kept under: CFG4416_HOME when it is set, else fallback.
 std::string resolveHomeFolder(const std::string &fallback);
+// Sets up a client as a scan does: the home folder resolved in settings, the transport (when one is
+// given), the cancel flag, and the deadline of the whole work (scanTimeoutMs from now), returned.
+Deadline prepareClient(UaClient &client, ScanSettings &settings, const TransportFactory &factory,
+                       const std::atomic<bool> *cancel);
 // The trust store a scan with these settings uses: pkiFolder, else <home>/PKI with the home resolved.
 std::string trustStoreFolder(const ConnectSettings &settings);
 

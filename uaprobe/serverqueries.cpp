@@ -36,6 +36,13 @@ bool isLocal(const ExpandedNodeId &id)
 }
 } // namespace
 
+bool shouldSplit(StatusCode s, size_t batch, const UaClient &client)
+{
+    return batch > 1 && client.isConnected()
+           && (s == Status::BadTooManyOperations || s == Status::BadResponseTooLarge
+               || s == Status::BadEncodingLimitsExceeded || s == Status::BadRequestTooLarge);
+}
+
 StatusCode readOperationLimits(UaClient &client, uint32_t &browseBatch, uint32_t &readBatch)
 {
     std::vector<ReadValueId> ids;

@@ -14,6 +14,10 @@ namespace uaprobe {
 // the caps. Bad only when the request itself fails.
 StatusCode readOperationLimits(UaClient &client, uint32_t &browseBatch, uint32_t &readBatch);
 
+// A server that refuses a request as too large, without announcing a limit, is asked again with
+// half as many nodes, as long as the session is still there.
+bool shouldSplit(StatusCode s, size_t batch, const UaClient &client);
+
 // Called before every request with 0 and after it with the number of nodes it answered for; a bad
 // status ends the work with that status.
 using StepCheck = std::function<StatusCode(size_t answered)>;

@@ -9,29 +9,14 @@
 
 namespace uaprobe {
 
-namespace {
-bool shouldSplit(StatusCode s, size_t batch, const UaClient &client)
-{
-    return batch > 1 && client.isConnected()
-           && (s == Status::BadTooManyOperations || s == Status::BadResponseTooLarge
-               || s == Status::BadEncodingLimitsExceeded || s == Status::BadRequestTooLarge);
-}
-} // namespace
-
 VerifyResult Verifier::verify(const ScanSettings &settings, const std::vector<NodeQuery> &nodes,
                               const std::function<void(const VerifyProgress &)> &progress,
                               const std::atomic<bool> *cancel) const
 {
     VerifyResult result;
     ScanSettings s = settings;
-    s.connection.homeFolder = resolveHomeFolder(settings.connection.homeFolder);
-    const Deadline overall = Clock::now() + std::chrono::milliseconds(std::max(1, s.scanTimeoutMs));
-
     UaClient client;
-    if (m_factory)
-        client.setTransportFactory(m_factory);
-    client.setCancelFlag(cancel);
-    client.setOverallDeadline(overall);
+    const Deadline overall = prepareClient(client, s, m_factory, cancel);
     const auto failWith = [&](StatusCode status) {
         result.status = status;
         if (result.errorText.empty()) {

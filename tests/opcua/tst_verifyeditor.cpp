@@ -143,9 +143,6 @@ void tst_VerifyEditor::marksEveryRow()
         editor.selectServer(0);
         QCOMPARE(read->rowMarkToolTip(1), readTips[1]);
 
-        if (const QByteArray shot = qgetenv("CFG4416_VERIFY_SHOT"); !shot.isEmpty())
-            editor.grab().save(QString::fromLocal8Bit(shot));
-
         // A changed list: its marks no longer describe its rows.
         GridView *view = editor.variableGrid(VariableGrid::Read);
         view->setFocus();
