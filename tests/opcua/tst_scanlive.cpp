@@ -186,7 +186,6 @@ void tst_ScanLive::securedWithUser()
     QString sha1;
     m_modals->then([&](QDialog &dlg) {
         sha1 = dlg.findChild<QLineEdit *>(QStringLiteral("E_Sha1"))->text();
-        saveShot(dlg, QStringLiteral("scan_certificate.png"));
         clickButton(dlg, "Btn_Trust");
     });
     QVERIFY(!m_dialog->Scan_Server(server));
