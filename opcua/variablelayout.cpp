@@ -34,8 +34,9 @@ int GetLenVarType(const QString &varType)
 
 int layoutLengthOfCode(int dataType)
 {
-    // A code outside the table reads as Boolean, as everywhere else.
-    return GetLenVarType(DataType_To_Str(dataType >= 0 && dataType <= int(DataType::ByteString) ? dataType : 0));
+    // A code outside the table reads as Boolean, as the bank builder reads it.
+    const DataTypeSizes *sizes = dataTypeSizes(DataType_To_Str(dataType));
+    return sizes ? sizes->layoutLength : 1;
 }
 
 StartPositions Start_Position(const OpcUaServerList &servers, qsizetype index)

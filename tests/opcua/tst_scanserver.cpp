@@ -634,7 +634,7 @@ void tst_ScanServer::certificateDecision()
     if (scans == 2)
         QCOMPARE(seen[1].connection.trustOnce.empty(), !trustedOnce);
     const QString thumbprintFile = QString::fromStdString(uaprobe::TrustStore::thumbprintFileName(certificate.der));
-    for (const QString folder : {QStringLiteral("trusted/certs"), QStringLiteral("rejected/certs")}) {
+    for (const QString &folder : {QStringLiteral("trusted/certs"), QStringLiteral("rejected/certs")}) {
         const QStringList files = QDir(m_home.path() + QStringLiteral("/PKI/") + folder).entryList(QDir::Files);
         QCOMPARE(files, folder == storedIn ? QStringList{thumbprintFile} : QStringList());
     }

@@ -128,7 +128,6 @@ void TestSiblingEditor::opensFromFile()
 {
     EditorOnFixture fixture("TFReceiveCAN");
     const SiblingMember &can = fixture.member;
-    const QString &path = fixture.path;
     SiblingEditor &editor = fixture.editor;
     fixture.open();
     GridModel *model = editor.model(0);
@@ -243,8 +242,6 @@ void TestSiblingEditor::editedCellsAreWritten()
 void TestSiblingEditor::deleteRowAsks()
 {
     EditorOnFixture fixture("TFReceiveCAN");
-    const SiblingMember &can = fixture.member;
-    const QString &path = fixture.path;
     SiblingEditor &editor = fixture.editor;
     fixture.open();
     ScriptedMessages messages;
@@ -264,8 +261,6 @@ void TestSiblingEditor::deleteRowAsks()
 void TestSiblingEditor::pasteOnlyFromTheSameGrid()
 {
     EditorOnFixture fixture("TFMQTT_Set_Topic");
-    const SiblingMember &mqtt = fixture.member;
-    const QString &path = fixture.path;
     SiblingEditor &editor = fixture.editor;
     fixture.open();
     ScriptedMessages messages;
@@ -319,7 +314,6 @@ void TestSiblingEditor::topicTemplateHelper()
 {
     EditorOnFixture fixture("TFMQTT_Set_Topic");
     const SiblingMember &mqtt = fixture.member;
-    const QString &path = fixture.path;
     SiblingEditor &editor = fixture.editor;
     TFTopicTemplate helper;
     ScriptedModals modals;

@@ -26,6 +26,13 @@
 using namespace uaprobe;
 
 namespace {
+HostileServer::Behaviour browsing(HostileServer::Browse browse)
+{
+    HostileServer::Behaviour behaviour;
+    behaviour.browse = browse;
+    return behaviour;
+}
+
 ScanSettings settingsFor(const std::string &url)
 {
     ScanSettings s;
@@ -177,7 +184,7 @@ void TestHostile::endlessBrowseIsCapped()
     QFETCH(int, maxReferences);
     QFETCH(int, maxBytes);
     QFETCH(QString, what);
-    HostileServer server({HostileServer::Browse::Endless});
+    HostileServer server(browsing(HostileServer::Browse::Endless));
     ScanSettings s = settingsFor(server.url());
     if (maxNodes)
         s.maxNodes = static_cast<size_t>(maxNodes);
@@ -196,7 +203,7 @@ void TestHostile::endlessBrowseIsCapped()
 
 void TestHostile::stalledContinuationPointStopsAtOnce()
 {
-    HostileServer server({HostileServer::Browse::Stalled});
+    HostileServer server(browsing(HostileServer::Browse::Stalled));
     const ScanResult r = Scanner().scan(settingsFor(server.url()));
     QCOMPARE(r.status, Status::BadInvalidState);
     QVERIFY2(QString::fromStdString(r.errorText).contains(QStringLiteral("no progress")), r.errorText.c_str());
