@@ -13,9 +13,9 @@ QString codeOf(const QString &languageName)
         const char *name;
         const char *code;
     } kCodes[] = {
-        {"italiano", "it"}, {"deutsch", "de"},   {"français", "fr"}, {"francais", "fr"},
-        {"español", "es"},  {"espanol", "es"},   {"português", "pt"}, {"portugues", "pt"},
-        {"polski", "pl"},   {"nederlands", "nl"}, {"čeština", "cs"},  {"magyar", "hu"},
+        {"italiano", "it"}, {"deutsch", "de"},    {"français", "fr"},  {"francais", "fr"},
+        {"español", "es"},  {"espanol", "es"},    {"português", "pt"}, {"portugues", "pt"},
+        {"polski", "pl"},   {"nederlands", "nl"}, {"čeština", "cs"},   {"magyar", "hu"},
     };
     const QString name = languageName.trimmed().toLower();
     for (const auto &entry : kCodes) {

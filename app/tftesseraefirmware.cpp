@@ -14,9 +14,9 @@
 #include "windowlook.h"
 
 #include <QCloseEvent>
-#include <QFrame>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -84,7 +84,7 @@ constexpr int kTextClose = 14;
 constexpr int kTextProjectNotValid = 18;
 constexpr int kTextNewVersion = 19;
 
-constexpr int kLinkLeft = 180;                      // right of the code label
+constexpr int kLinkLeft = 180;                     // right of the code label
 constexpr int kLinkMaxWidth = 516 - kLinkLeft - 8; // from LL_Update to Btn_Info
 constexpr int kFirstCheckDelayMs = 60 * 1000;
 constexpr int kCheckPeriodMs = 2 * 60 * 60 * 1000;
@@ -158,7 +158,8 @@ void TFTesseraeFirmWare::buildLayout()
     if (m_familyMode) {
         m_familyPanel = new QFrame(this);
         m_familyPanel->setObjectName(QStringLiteral("P_Family"));
-        m_familyPanel->setStyleSheet(QStringLiteral("QFrame#P_Family { border-top: 1px solid rgb(160,160,160); }"));
+        m_familyPanel->setStyleSheet(
+            QStringLiteral("QFrame#P_Family { border-top: 1px solid rgb(160,160,160); }"));
         for (const ButtonSpec &spec : kButtons) {
             if (!spec.visible)
                 familyButton(QString::fromLatin1(spec.name));
@@ -359,7 +360,8 @@ QPushButton *TFTesseraeFirmWare::familyButton(const QString &name)
 {
     QPushButton *button = m_buttons.value(name);
     if (!button) {
-        button = WindowLook::makeFlatButton(this, name.toLatin1().constData(), QRect(QPoint(0, 0), kStepButtonSize));
+        button = WindowLook::makeFlatButton(this, name.toLatin1().constData(),
+                                            QRect(QPoint(0, 0), kStepButtonSize));
         button->hide();
         m_buttons.insert(name, button);
         connectButton(button);
@@ -379,7 +381,8 @@ void TFTesseraeFirmWare::layoutFamilyPanel()
         return;
     const int top = rowTop(4) + 152; // below the window of this device, which stays as it is
     const int rows = int((m_familyButtons.size() + kFamilyColumns - 1) / kFamilyColumns);
-    const int height = kFamilyMargin * 2 + std::max(0, rows * kRowPitch - (kRowPitch - kFamilyButtonSize.height()));
+    const int height =
+        kFamilyMargin * 2 + std::max(0, rows * kRowPitch - (kRowPitch - kFamilyButtonSize.height()));
     for (int i = 0; i < m_familyButtons.size(); ++i) {
         const QPoint at(kFamilyLefts[i % kFamilyColumns], kFamilyMargin + (i / kFamilyColumns) * kRowPitch);
         m_familyButtons[i]->setGeometry(QRect(at, kFamilyButtonSize));

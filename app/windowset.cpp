@@ -180,11 +180,10 @@ WindowSet &WindowSet::create(bool family)
     // The sibling converters' description files, behind buttons this device keeps hidden.
     for (const DescriptionKindSpec &description : descriptionKinds()) {
         const DescriptionKind kind = description.kind;
-        w.main->addFamilyButton(QString::fromLatin1(description.button), description.caption, description.hint,
-                                [&w, kind] {
-                                    return runDescriptionWriter(kind, appState().files(),
-                                                                appState().Active_Conf_Name, w.main);
-                                });
+        w.main->addFamilyButton(
+            QString::fromLatin1(description.button), description.caption, description.hint, [&w, kind] {
+                return runDescriptionWriter(kind, appState().files(), appState().Active_Conf_Name, w.main);
+            });
     }
     w.main->setStepAction(QStringLiteral("Btn_CreateBin"), [&w] {
         // The update dialog opens only when both images were written.

@@ -36,8 +36,9 @@ const CliJob kJobs[] = {
     {"map", "CONFIG [--json]", runMapJob},
     {"mib", "CONFIG --out FILE [--overwrite]", runMibJob},
     {"pki", "list | trust FILE | reject THUMBPRINT [--pki DIR]", runPkiJob},
-    {"scan", "URL [--auth anonymous|user|certificate] [--user U] [--password P] [--cert FILE] [--key FILE] "
-             "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--trust-server] [--pki DIR] [--json]",
+    {"scan",
+     "URL [--auth anonymous|user|certificate] [--user U] [--password P] [--cert FILE] [--key FILE] "
+     "[--mode none|sign|sign-and-encrypt] [--policy NAME] [--trust-server] [--pki DIR] [--json]",
      runScanJob},
     {"update", "CONFIG --ip A.B.C.D [--option both|firmware|configuration] [--no-read-back]", runUpdateJob},
     {"verify", "CONFIG [--pki DIR] [--json]", runVerifyJob},

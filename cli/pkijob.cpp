@@ -21,8 +21,8 @@ QString text(const std::string &s)
 int listStore(const uaprobe::TrustStore &store)
 {
     const std::vector<uaprobe::TrustStore::Entry> entries = store.list();
-    QList<QStringList> lines{{QStringLiteral("Place"), textAt(ScanText::Sha1Thumbprint), textAt(ScanText::ValidUntil),
-                              textAt(ScanText::Subject)}};
+    QList<QStringList> lines{{QStringLiteral("Place"), textAt(ScanText::Sha1Thumbprint),
+                              textAt(ScanText::ValidUntil), textAt(ScanText::Subject)}};
     for (const auto &e : entries)
         lines << QStringList{text(e.place), text(e.certificate.sha1), text(e.certificate.validUntil),
                              text(e.certificate.subject)};
@@ -44,7 +44,8 @@ int trustFile(const uaprobe::TrustStore &store, const QString &path)
     }
     std::string error;
     if (!store.trust(der, error)) {
-        printError(QStringLiteral("%1: %2").arg(path, scanText(ScanText::CertificateNotStored, {text(error)})));
+        printError(
+            QStringLiteral("%1: %2").arg(path, scanText(ScanText::CertificateNotStored, {text(error)})));
         return CliExit::Error;
     }
     printOut(QStringLiteral("trusted: %1").arg(certificateInOneLine(details)));
@@ -57,7 +58,8 @@ int rejectThumbprint(const uaprobe::TrustStore &store, const QString &thumbprint
     if (wanted.size() != 40 || !std::all_of(wanted.begin(), wanted.end(), [](QChar c) {
             return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
         })) {
-        printError(QStringLiteral("pki: \"%1\" is not a SHA-1 thumbprint (40 hexadecimal digits)").arg(thumbprint));
+        printError(
+            QStringLiteral("pki: \"%1\" is not a SHA-1 thumbprint (40 hexadecimal digits)").arg(thumbprint));
         return CliExit::Error;
     }
     for (const auto &e : store.list()) {
@@ -71,7 +73,8 @@ int rejectThumbprint(const uaprobe::TrustStore &store, const QString &thumbprint
         printOut(QStringLiteral("rejected: %1").arg(certificateInOneLine(e.certificate)));
         return CliExit::Success;
     }
-    printError(QStringLiteral("pki: no certificate with thumbprint %1 in %2").arg(wanted, text(store.folder())));
+    printError(
+        QStringLiteral("pki: no certificate with thumbprint %1 in %2").arg(wanted, text(store.folder())));
     return CliExit::Error;
 }
 
@@ -84,8 +87,8 @@ int runPkiJob(const QStringList &args)
     bool ok = true;
     const QString pki = takeOption(arguments, QStringLiteral("--pki"), &ok);
     const QString command = arguments.value(0);
-    const bool known = (command == u"list" && arguments.size() == 1)
-                       || ((command == u"trust" || command == u"reject") && arguments.size() == 2);
+    const bool known = (command == u"list" && arguments.size() == 1) ||
+                       ((command == u"trust" || command == u"reject") && arguments.size() == 2);
     if (!ok || !known) {
         printError(QString::fromLatin1(kUsage));
         return CliExit::Error;

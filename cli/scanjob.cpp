@@ -2,10 +2,10 @@
 
 #include "appstate.h"
 #include "boundedfile.h"
+#include "browserecords.h"
 #include "conversions.h"
 #include "quotedtext.h"
 #include "scanconnection.h"
-#include "browserecords.h"
 #include "scanlist.h"
 #include "scanmessages.h"
 #include "scanner.h"
@@ -19,10 +19,10 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: cfg4416 scan URL [--auth anonymous|user|certificate] [--user U] [--password P] "
-    "[--cert FILE] [--key FILE] [--mode none|sign|sign-and-encrypt] [--policy NAME] [--trust-server] [--pki DIR] "
-    "[--json]";
+const char kUsage[] = "usage: cfg4416 scan URL [--auth anonymous|user|certificate] [--user U] [--password P] "
+                      "[--cert FILE] [--key FILE] [--mode none|sign|sign-and-encrypt] [--policy NAME] "
+                      "[--trust-server] [--pki DIR] "
+                      "[--json]";
 
 struct NamedCode
 {
@@ -204,8 +204,9 @@ int runScanJob(const QStringList &args)
     if (result.certificateRefused && result.certificate) {
         // What the user needs to decide: the certificate's name, its thumbprint, and what failed.
         const uaprobe::CertificateCheck &check = *result.certificate;
-        QString line = QStringLiteral("%1: %2 (%3)").arg(url, certificateFindingTexts(check).join(u' '),
-                                                         certificateInOneLine(check.certificate));
+        QString line =
+            QStringLiteral("%1: %2 (%3)")
+                .arg(url, certificateFindingTexts(check).join(u' '), certificateInOneLine(check.certificate));
         if (check.canBeTrusted())
             line += QStringLiteral(" Scan again with --trust-server to trust it.");
         printError(line);
@@ -213,7 +214,8 @@ int runScanJob(const QStringList &args)
     }
     if (result.certificateKept)
         printError(QStringLiteral("%1: %2").arg(
-            url, scanText(ScanText::CertificateKept, {certificateInOneLine(result.certificate->certificate)})));
+            url,
+            scanText(ScanText::CertificateKept, {certificateInOneLine(result.certificate->certificate)})));
     if (!result.ok()) {
         printError(QStringLiteral("%1: %2").arg(url, scanFailureText(result)));
         return CliExit::Error;
@@ -233,6 +235,7 @@ int runScanJob(const QStringList &args)
     else
         printTable(rows);
     if (leftOut > 0)
-        printError(QStringLiteral("%1: %2").arg(url, scanText(ScanText::LeftOut, {QString::number(leftOut)})));
+        printError(
+            QStringLiteral("%1: %2").arg(url, scanText(ScanText::LeftOut, {QString::number(leftOut)})));
     return CliExit::Success;
 }

@@ -51,9 +51,8 @@ constexpr CodeText kDataTypes[] = {
     {5, u"Int32"},   {6, u"UInt32"}, {7, u"Int64"},   {8, u"UInt64"},    {9, u"Float"},
     {10, u"Double"}, {11, u"String"}, {12, u"DateTime"}, {13, u"Guid"}, {14, u"ByteString"}};
 // In the order of kDataTypes.
-constexpr DataTypeSizes kDataTypeSizes[] = {
-    {1, 1}, {1, 1}, {1, 1}, {2, 2}, {2, 2}, {4, 4}, {4, 4}, {8, 8},
-    {8, 8}, {4, 4}, {8, 8}, {20, 0}, {8, 8}, {16, 16}, {20, 0}};
+constexpr DataTypeSizes kDataTypeSizes[] = {{1, 1}, {1, 1}, {1, 1}, {2, 2},  {2, 2}, {4, 4},   {4, 4}, {8, 8},
+                                            {8, 8}, {4, 4}, {8, 8}, {20, 0}, {8, 8}, {16, 16}, {20, 0}};
 static_assert(std::size(kDataTypeSizes) == std::size(kDataTypes));
 
 constexpr Enumeration kAuthorization{kAuthorizations, false, 2, u"Certificate"};
@@ -98,19 +97,28 @@ QStringList texts(const Enumeration &e)
 
 QString Auth_To_Str(int code) { return codeToText(kAuthorization, code); }
 QString SecType_To_Str(int code) { return codeToText(kSecurityMode, code); }
-QString SecPolicy_To_Str(int code) { return codeToText(securityPolicyEnumeration(), code); }
+QString SecPolicy_To_Str(int code)
+{
+    return codeToText(securityPolicyEnumeration(), code);
+}
 QString NodeType_To_Str(int code) { return codeToText(kNodeType, code); }
 QString DataType_To_Str(int code) { return codeToText(kDataType, code); }
 
 quint8 Str_To_Auth(const QString &text) { return textToCode(kAuthorization, text); }
 quint8 Str_To_SecType(const QString &text) { return textToCode(kSecurityMode, text); }
-quint8 Str_To_SecPolicy(const QString &text) { return textToCode(securityPolicyEnumeration(), text); }
+quint8 Str_To_SecPolicy(const QString &text)
+{
+    return textToCode(securityPolicyEnumeration(), text);
+}
 quint8 Str_To_NodeType(const QString &text) { return textToCode(kNodeType, text); }
 quint8 Str_To_DataType(const QString &text) { return textToCode(kDataType, text); }
 
 QStringList authorizationTexts() { return texts(kAuthorization); }
 QStringList securityModeTexts() { return texts(kSecurityMode); }
-QStringList securityPolicyTexts() { return texts(securityPolicyEnumeration()); }
+QStringList securityPolicyTexts()
+{
+    return texts(securityPolicyEnumeration());
+}
 QStringList nodeTypeTexts() { return texts(kNodeType); }
 QStringList dataTypeTexts() { return texts(kDataType); }
 

@@ -129,7 +129,8 @@ TOPC_UA_Var readVariable(const QDomElement &e, bool isRead, const Place &place)
         var.time = quint32(place.integer(e, VTime));
         var.is_read = 1;
         var.options = Option::OnTimer | swaps;
-        const ReadRange range = readRange(place.text(e, VVarArray), place.text(e, VStart), place.text(e, VLength), varType);
+        const ReadRange range =
+            readRange(place.text(e, VVarArray), place.text(e, VStart), place.text(e, VLength), varType);
         var.Start = range.Start;
         var.Tot = range.Tot;
     } else {

@@ -1,8 +1,8 @@
 #include "areamapview.h"
 
 #include "messagetext.h"
-#include "texttable.h"
 #include "quotedtext.h"
+#include "texttable.h"
 #include "textutil.h"
 
 #include <QHelpEvent>

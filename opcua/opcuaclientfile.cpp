@@ -113,10 +113,17 @@ VariableFill fillVariable(const AttributeSlots<VariableAttributeCount> &a, TOPC_
 }
 
 // The variable attributes the reader takes as flags ("1" on, anything else off).
-constexpr VariableAttribute kVariableFlags[] = {VEnable, VOnChange, VOnCMD, VOnTimer, VSwap, VSwap_Word, VSwap_All};
+constexpr VariableAttribute kVariableFlags[] = {VEnable, VOnChange,  VOnCMD,   VOnTimer,
+                                                VSwap,   VSwap_Word, VSwap_All};
 
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-QString yesFlag(const QString &yesNo) { return flag(yesNo == u"Y"); }
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+QString yesFlag(const QString &yesNo)
+{
+    return flag(yesNo == u"Y");
+}
 
 // A variable's attribute as the file stores it. Write variables are single values taken whole.
 QString variableValue(const TOPC_UA_Variable &v, VariableAttribute a, bool writeList)
@@ -124,26 +131,46 @@ QString variableValue(const TOPC_UA_Variable &v, VariableAttribute a, bool write
     static const QString var = QStringLiteral("Var");
     static const QString zero = QStringLiteral("0");
     switch (a) {
-    case VEnable: return flag(v.Enable);
-    case VDisplayName: return v.DispalyName;
-    case VNodeType: return v.NodeType();
-    case VNodeID: return v.NodeID();
-    case VVarType: return v.VarType();
-    case VNameSpaceIndex: return QString::number(v.nameSpaceIndex);
-    case VVarArray: return writeList ? var : v.VarArray;
-    case VStart: return writeList ? zero : v.Start;
-    case VLength: return writeList ? zero : v.Len;
-    case VOnChange: return yesFlag(v.OnChange);
-    case VOnCMD: return yesFlag(v.OnCMD);
-    case VOnTimer: return yesFlag(v.OnTimer);
-    case VTime: return v.Time;
-    case VPosition: return v.Position;
-    case VStartBit: return v.StartBit;
-    case VSwap: return flag(v.Swap);
-    case VSwap_Word: return flag(v.Swap_Word);
-    case VSwap_All: return flag(v.Swap_All);
-    case VMnemonic: return v.Mnemonic;
-    case VariableAttributeCount: break;
+    case VEnable:
+        return flag(v.Enable);
+    case VDisplayName:
+        return v.DispalyName;
+    case VNodeType:
+        return v.NodeType();
+    case VNodeID:
+        return v.NodeID();
+    case VVarType:
+        return v.VarType();
+    case VNameSpaceIndex:
+        return QString::number(v.nameSpaceIndex);
+    case VVarArray:
+        return writeList ? var : v.VarArray;
+    case VStart:
+        return writeList ? zero : v.Start;
+    case VLength:
+        return writeList ? zero : v.Len;
+    case VOnChange:
+        return yesFlag(v.OnChange);
+    case VOnCMD:
+        return yesFlag(v.OnCMD);
+    case VOnTimer:
+        return yesFlag(v.OnTimer);
+    case VTime:
+        return v.Time;
+    case VPosition:
+        return v.Position;
+    case VStartBit:
+        return v.StartBit;
+    case VSwap:
+        return flag(v.Swap);
+    case VSwap_Word:
+        return flag(v.Swap_Word);
+    case VSwap_All:
+        return flag(v.Swap_All);
+    case VMnemonic:
+        return v.Mnemonic;
+    case VariableAttributeCount:
+        break;
     }
     return QString();
 }
@@ -463,8 +490,8 @@ QList<OpcUaClientFile::Attribute> OpcUaClientFile::variableAttributes()
     QList<Attribute> attributes;
     for (size_t slot = 0; slot < VariableAttributeCount; ++slot) {
         attributes.append({VariableAttributes[slot].name, VariableAttributes[slot].editorDefault == nullptr,
-                           std::find(std::begin(kVariableFlags), std::end(kVariableFlags), VariableAttribute(slot))
-                               != std::end(kVariableFlags)});
+                           std::find(std::begin(kVariableFlags), std::end(kVariableFlags),
+                                     VariableAttribute(slot)) != std::end(kVariableFlags)});
     }
     return attributes;
 }
@@ -478,8 +505,8 @@ QStringList OpcUaClientFile::variableAttributeValues(const TOPC_UA_Variable &var
     return values;
 }
 
-bool OpcUaClientFile::variableFromAttributes(const QList<std::optional<QString>> &values, TOPC_UA_Variable &variable,
-                                             int *faultyAttribute)
+bool OpcUaClientFile::variableFromAttributes(const QList<std::optional<QString>> &values,
+                                             TOPC_UA_Variable &variable, int *faultyAttribute)
 {
     variable = TOPC_UA_Variable();
     AttributeSlots<VariableAttributeCount> a(VariableAttributes);

@@ -54,6 +54,6 @@ public:
     // A variable read from values in that order as the file is read; an empty entry is an attribute
     // the element lacks. False, with the position of the attribute at fault, when a required one is
     // missing or NameSpaceIndex is not a number.
-    static bool variableFromAttributes(const QList<std::optional<QString>> &values, TOPC_UA_Variable &variable,
-                                       int *faultyAttribute = nullptr);
+    static bool variableFromAttributes(const QList<std::optional<QString>> &values,
+                                       TOPC_UA_Variable &variable, int *faultyAttribute = nullptr);
 };

@@ -58,9 +58,10 @@ ScanCertificateDialog::ScanCertificateDialog(QWidget *parent) : StepDialog("Scan
     m_checks->setPalette(red);
     top += kChecksHeight + 8;
 
-    m_btnTrust = WindowLook::makeFlatButton(this, "Btn_Trust", {kLabelLeft, top, kButtonWidth, kButtonHeight});
-    m_btnTrustOnce =
-        WindowLook::makeFlatButton(this, "Btn_Trust_Once", {kLabelLeft + kButtonWidth + 8, top, kButtonWidth, kButtonHeight});
+    m_btnTrust =
+        WindowLook::makeFlatButton(this, "Btn_Trust", {kLabelLeft, top, kButtonWidth, kButtonHeight});
+    m_btnTrustOnce = WindowLook::makeFlatButton(
+        this, "Btn_Trust_Once", {kLabelLeft + kButtonWidth + 8, top, kButtonWidth, kButtonHeight});
     m_btnReject = WindowLook::makeFlatButton(
         this, "Btn_Reject", {kClientWidth - 16 - kButtonWidth, top, kButtonWidth, kButtonHeight});
     for (QPushButton *b : {m_btnTrust, m_btnTrustOnce, m_btnReject})
@@ -113,8 +114,8 @@ void ScanCertificateDialog::showCheck(const uaprobe::CertificateCheck &check)
 {
     m_check = check;
     const uaprobe::CertificateDetails &c = check.certificate;
-    const std::string *values[] = {&c.subject, &c.issuer, &c.applicationUri, &c.validFrom,
-                                   &c.validUntil, &c.sha1, &c.sha256};
+    const std::string *values[] = {&c.subject,    &c.issuer, &c.applicationUri, &c.validFrom,
+                                   &c.validUntil, &c.sha1,   &c.sha256};
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
         m_fields[i].value->setText(QString::fromStdString(*values[i]));
         m_fields[i].value->setCursorPosition(0);

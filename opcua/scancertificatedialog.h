@@ -16,7 +16,12 @@ class ScanCertificateDialog : public StepDialog
 
 public:
     // The window's results besides Rejected (closed without a decision).
-    enum Decision : int { Trust = 10, TrustOnce = 11, Reject = 12 };
+    enum Decision : int
+    {
+        Trust = 10,
+        TrustOnce = 11,
+        Reject = 12
+    };
 
     explicit ScanCertificateDialog(QWidget *parent = nullptr);
 

@@ -28,15 +28,24 @@ QString certificateFindingText(uaprobe::CertificateFinding finding)
 {
     using F = uaprobe::CertificateFinding;
     switch (finding) {
-    case F::Untrusted: return textAt(ScanText::FindingUntrusted);
-    case F::TimeInvalid: return textAt(ScanText::FindingTimeInvalid);
-    case F::UriMismatch: return textAt(ScanText::FindingUriMismatch);
-    case F::UnsuitableForPolicy: return textAt(ScanText::FindingUnsuitable);
-    case F::Revoked: return textAt(ScanText::FindingRevoked);
-    case F::SignatureInvalid: return textAt(ScanText::FindingSignatureInvalid);
-    case F::Unreadable: return textAt(ScanText::FindingUnreadable);
-    case F::HostNameMismatch: return textAt(ScanText::FindingHostName);
-    case F::Rejected: return textAt(ScanText::FindingRejected);
+    case F::Untrusted:
+        return textAt(ScanText::FindingUntrusted);
+    case F::TimeInvalid:
+        return textAt(ScanText::FindingTimeInvalid);
+    case F::UriMismatch:
+        return textAt(ScanText::FindingUriMismatch);
+    case F::UnsuitableForPolicy:
+        return textAt(ScanText::FindingUnsuitable);
+    case F::Revoked:
+        return textAt(ScanText::FindingRevoked);
+    case F::SignatureInvalid:
+        return textAt(ScanText::FindingSignatureInvalid);
+    case F::Unreadable:
+        return textAt(ScanText::FindingUnreadable);
+    case F::HostNameMismatch:
+        return textAt(ScanText::FindingHostName);
+    case F::Rejected:
+        return textAt(ScanText::FindingRejected);
     }
     return QString();
 }
@@ -133,6 +142,8 @@ QString scanFailureText(const uaprobe::ScanResult &result)
 QString scanProgressText(const uaprobe::ScanProgress &p)
 {
     if (p.variablesRead > 0)
-        return scanText(ScanText::VariablesRead, {QString::number(p.variablesFound), QString::number(p.variablesRead)});
-    return scanText(ScanText::NodesBrowsed, {QString::number(p.nodesBrowsed), QString::number(p.variablesFound)});
+        return scanText(ScanText::VariablesRead,
+                        {QString::number(p.variablesFound), QString::number(p.variablesRead)});
+    return scanText(ScanText::NodesBrowsed,
+                    {QString::number(p.nodesBrowsed), QString::number(p.variablesFound)});
 }

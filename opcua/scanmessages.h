@@ -9,7 +9,8 @@
 // a certificate check found, the scan's progress and results, and the client's errors. The dialog, the
 // certificate dialog and `cfg4416 scan` all take them from here.
 namespace ScanText {
-enum : int {
+enum : int
+{
     CertificateCaption = 1530,
     CertificateSubtitle = 1531,
     Subject = 1532,

@@ -46,7 +46,8 @@ constexpr int kTitleHeight = 69;
 constexpr int kServerPanelHeight = 220;
 constexpr int kServerColumns = 11;
 
-enum : int {
+enum : int
+{
     kCaption = 1200,
     kSubtitle = 1201,
     kServerStrip = 1202,
@@ -81,7 +82,12 @@ enum : int {
 };
 
 // The pages of the variables: the two grids, then the map.
-enum : int { kReadPageIndex = 0, kWritePageIndex = 1, kMapPageIndex = 2 };
+enum : int
+{
+    kReadPageIndex = 0,
+    kWritePageIndex = 1,
+    kMapPageIndex = 2
+};
 
 // Header and hint text entries of the variable grids, column by column from column 0 (no hint there).
 constexpr int kReadHeaders[ReadColumn::Count] = {1245, 1246, 1247, 1248, 1249, 1250, 1251, 1313, 1314,
@@ -380,7 +386,10 @@ void TFOPC_UA_Client_Access::showPage(VariableGrid grid)
     m_pages->setCurrentIndex(grid == VariableGrid::Write ? kWritePageIndex : kReadPageIndex);
 }
 
-bool TFOPC_UA_Client_Access::isMapShown() const { return m_pages->currentIndex() == kMapPageIndex; }
+bool TFOPC_UA_Client_Access::isMapShown() const
+{
+    return m_pages->currentIndex() == kMapPageIndex;
+}
 
 int TFOPC_UA_Client_Access::selectedServerIndex() const
 {
@@ -410,7 +419,8 @@ void TFOPC_UA_Client_Access::FormShow()
 
     const QString path = m_filePath;
     QString reason;
-    m_loadFailed = OpcUaClientFile::load(path, OPC_UA_Server_List, &reason) == OpcUaClientFile::Status::Failed;
+    m_loadFailed =
+        OpcUaClientFile::load(path, OPC_UA_Server_List, &reason) == OpcUaClientFile::Status::Failed;
     if (m_loadFailed) {
         // Nothing of a broken file is shown, and the file stays as it is unless the user saves.
         showError(QStringLiteral("%1\n%2").arg(path, reason));
@@ -685,8 +695,10 @@ void TFOPC_UA_Client_Access::Btn_OKClick()
         // The file on disk was never shown, so saving would silently drop whatever it holds: ask, and
         // keep it beside the new one.
         const QString copyPath = m_filePath + QStringLiteral(".bak");
-        const QString question =
-            MessageText::of(kReplaceUnloadable).value(QDir::toNativeSeparators(copyPath)).text(kReplaceUnloadableEnd).render();
+        const QString question = MessageText::of(kReplaceUnloadable)
+                                     .value(QDir::toNativeSeparators(copyPath))
+                                     .text(kReplaceUnloadableEnd)
+                                     .render();
         if (askYesNo(question) != MessageAnswer::Yes)
             return;
         if (!keepCopyOf(m_filePath, copyPath, &error)) {
@@ -785,8 +797,9 @@ void TFOPC_UA_Client_Access::Btn_ImportClick()
     // Taken only when the editor's check passes on the result.
     OpcUaServerList result = OPC_UA_Server_List;
     MessageText refused;
-    if (!VariableCsv::apply(result, rows, replace == MessageAnswer::Yes ? VariableCsv::Mode::Replace
-                                                                         : VariableCsv::Mode::Append,
+    if (!VariableCsv::apply(result, rows,
+                            replace == MessageAnswer::Yes ? VariableCsv::Mode::Replace
+                                                          : VariableCsv::Mode::Append,
                             server, &refused)) {
         showError(refused.render());
         return;
@@ -923,7 +936,8 @@ void TFOPC_UA_Client_Access::goToVariable(AreaMap::Area area, int server, int ro
     showPage(grid);
     GridView *view = variableGrid(grid);
     const QModelIndex cell = variableModel(grid)->index(row - 1, ReadColumn::DisplayName);
-    view->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->setCurrentIndex(cell,
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->scrollTo(cell);
     view->setFocus();
 }

@@ -230,7 +230,9 @@ void TFOPC_UA_Scan_Server::Timer_ScanTimer()
     connect(
         worker, &QThread::finished, this, [this, scan] { scanFinished(scan); }, Qt::QueuedConnection);
     m_worker = worker;
-    showStatus(scanText(ScanText::Connecting, {QString::fromStdString(worker->settings().connection.serverAddress)}), false);
+    showStatus(
+        scanText(ScanText::Connecting, {QString::fromStdString(worker->settings().connection.serverAddress)}),
+        false);
     worker->start();
 }
 

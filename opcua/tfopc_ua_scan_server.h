@@ -1,8 +1,8 @@
 #pragma once
 
+#include "browserecords.h"
 #include "gridrowcommands.h"
 #include "scanconnection.h"
-#include "browserecords.h"
 #include "scanworker.h"
 #include "stepdialog.h"
 #include "topc_ua_server.h"

@@ -309,8 +309,9 @@ void TFParGen::Set_Lang()
                 label->adjustSize();
             } else {
                 QCheckBox *box = checkBox(*row.box);
-                const int room = box->width() - box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
-                                 - box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 4;
+                const int room = box->width() -
+                                 box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) -
+                                 box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 4;
                 const QString shown = box->fontMetrics().elidedText(caption, Qt::ElideRight, room);
                 box->setText(shown);
                 const QString hint = textAt(row.boxHint);

@@ -2,8 +2,8 @@
 // be looked at without clicking through the program: screenshots OUTDIR [LANGUAGE] (runs under the
 // offscreen platform; LANGUAGE is the name of a shipped language file, such as Italiano). The windows
 // are opened as the program opens them and filled as a user would fill them.
-#include "appstate.h"
 #include "applicationcertificate.h"
+#include "appstate.h"
 #include "categorypanel.h"
 #include "categorypanelgroup.h"
 #include "datatypemap.h"
@@ -17,8 +17,9 @@
 #include "scanworker.h"
 #include "shippedlanguages.h"
 #include "siblingeditor.h"
-#include "tfbacnet_eng_unit.h"
+#include "texttable.h"
 #include "tfabout.h"
+#include "tfbacnet_eng_unit.h"
 #include "tfboot.h"
 #include "tfnew_project.h"
 #include "tfopc_ua_add_server.h"
@@ -27,7 +28,6 @@
 #include "tfopenconf.h"
 #include "tfpargen.h"
 #include "tfprofinetfilename.h"
-#include "texttable.h"
 #include "tfsoftoptions.h"
 #include "tftesseraefirmware.h"
 #include "tftopictemplate.h"
@@ -172,16 +172,17 @@ void writeSiblingSamples(const QString &folder)
     } samples[] = {
         {"TFReceiveCAN",
          {{{"Y", "100", "2.0A (11 bits)", "2", "500", "0", "1", "", "", "", "", "", "", "motor speed"},
-           {"Y", "0x18FF0001", "2.0B (29 bits)", "8", "0", "2", "3", "4", "5", "6", "7", "8", "9", "drive status"},
+           {"Y", "0x18FF0001", "2.0B (29 bits)", "8", "0", "2", "3", "4", "5", "6", "7", "8", "9",
+            "drive status"},
            {"N", "300", "2.0A (11 bits)", "1", "0", "None", "", "", "", "", "", "", "", "spare"}}}},
         {"TFMQTT_Set_Topic",
-         {{{"plant/line1/speed", "N", "1", "Float", "4", "10", "192.168.1.10", "Y", "{\"speed\": %VALUE%}", "Y",
-            "N", "0", "speed"}},
+         {{{"plant/line1/speed", "N", "1", "Float", "4", "10", "192.168.1.10", "Y", "{\"speed\": %VALUE%}",
+            "Y", "N", "0", "speed"}},
           {{"plant/+/cmd", "N", "0", "Unsigned Integer", "2", "20", "192.168.1.10", "1883", "Cable", "N", "",
             "command"}}}},
         {"TFKNXAccess",
-         {{{"Y", "1.1.10", "2/1/5", "Write", "Low", "DPT 9 (16 bits float)", "0.1", "N", "N", "N", "Y", "N", "", "0",
-            "No", "2", "0", "room temperature"}}}},
+         {{{"Y", "1.1.10", "2/1/5", "Write", "Low", "DPT 9 (16 bits float)", "0.1", "N", "N", "N", "Y", "N",
+            "", "0", "No", "2", "0", "room temperature"}}}},
     };
     for (const auto &sample : samples) {
         const SiblingMember *member = siblingMember(QString::fromLatin1(sample.windowClass));
@@ -207,12 +208,14 @@ void writeMapSample(const QString &folder)
     };
     OpcUaServerList servers{server(QStringLiteral("opc.tcp://line1:4840"), {}),
                             server(QStringLiteral("opc.tcp://line2:4840"), {})};
-    servers[0].Var_List_R = {var("Level", "UInt16", 0),        var("Running", "Boolean", 2, 0),
-                             var("Fault", "Boolean", 2, 1),    var("Temperature", "Float", 4),
-                             var("Flow", "Double", 8),         var("Batch", "String", 16)};
+    servers[0].Var_List_R = {var("Level", "UInt16", 0),     var("Running", "Boolean", 2, 0),
+                             var("Fault", "Boolean", 2, 1), var("Temperature", "Float", 4),
+                             var("Flow", "Double", 8),      var("Batch", "String", 16)};
     servers[0].Var_List_R.last().Len = QStringLiteral("12");
-    servers[1].Var_List_R = {var("Pressure", "Float", 24), var("Counter", "UInt32", 26), var("Energy", "Double", 40)};
-    servers[0].Var_List_W = {var("Start", "Boolean", 0, 0), var("Stop", "Boolean", 0, 1), var("Speed", "Int32", 1)};
+    servers[1].Var_List_R = {var("Pressure", "Float", 24), var("Counter", "UInt32", 26),
+                             var("Energy", "Double", 40)};
+    servers[0].Var_List_W = {var("Start", "Boolean", 0, 0), var("Stop", "Boolean", 0, 1),
+                             var("Speed", "Int32", 1)};
     servers[1].Var_List_W = {var("Setpoint", "Float", 5), var("Recipe", "String", 12)};
     OpcUaClientFile::save(QDir(folder).filePath(QString::fromLatin1(OpcUaClientFile::FileName)), servers);
     writeFile(QDir(folder).filePath(QStringLiteral("ParGen.xml")),
@@ -441,7 +444,8 @@ int main(int argc, char *argv[])
     if (serverCertificate.loadOrCreate(home.filePath(QStringLiteral("server-pki")).toStdString(), error)) {
         uaprobe::CertificateCheck check;
         uaprobe::describeCertificate(serverCertificate.der(), check.certificate);
-        check.findings = {uaprobe::CertificateFinding::Untrusted, uaprobe::CertificateFinding::HostNameMismatch};
+        check.findings = {uaprobe::CertificateFinding::Untrusted,
+                          uaprobe::CertificateFinding::HostNameMismatch};
         ScanCertificateDialog certificate;
         certificate.showCheck(check);
         shoot(&certificate, QStringLiteral("scan-certificate"));

@@ -222,7 +222,8 @@ bool ApplicationCertificate::create(const std::string &pkiFolder, std::string &e
     // between the two renames leaves a pair that does not match, which the next scan replaces.
     PendingFile keyFile(privateKeyPath(pkiFolder));
     PendingFile certFile(certificatePath(pkiFolder));
-    if (!keyFile.write(pem, 0600) || !certFile.write(derBytes, 0644) || !keyFile.commit() || !certFile.commit()) {
+    if (!keyFile.write(pem, 0600) || !certFile.write(derBytes, 0644) || !keyFile.commit() ||
+        !certFile.commit()) {
         error = "Cannot write the client certificate under " + pkiFolder + "/own: " + std::strerror(errno);
         return false;
     }

@@ -6,9 +6,9 @@
 
 namespace uaprobe {
 
-// The client's own application instance certificate, kept in the own/ folder of the trust store. It is created on
-// first use (self-signed RSA 2048, SHA-256) with the application URI in its subject alternative name,
-// and the URI read back from the certificate is the one the client announces, so the two always agree.
+// The client's own application instance certificate, kept in the own/ folder of the trust store. It is
+// created on first use (self-signed RSA 2048, SHA-256) with the application URI in its subject alternative
+// name, and the URI read back from the certificate is the one the client announces, so the two always agree.
 class ApplicationCertificate
 {
 public:

@@ -63,8 +63,8 @@ StatusCode Browser::withinCaps()
         what = std::to_string(m_settings.maxResponseBytes >> 20) + " MB of answers";
     if (what.empty())
         return Status::Good;
-    m_error = "The server's address space is larger than one scan collects (more than " + what
-              + "); the scan stopped";
+    m_error = "The server's address space is larger than one scan collects (more than " + what +
+              "); the scan stopped";
     m_failure = {Problem::TooLarge, {std::to_string(m_nodes.size())}};
     return Status::BadResourceUnavailable;
 }

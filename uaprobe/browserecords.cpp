@@ -31,7 +31,9 @@ int BrowseRecords::assign(const std::vector<ScannedVariable> &variables)
         r.identifierType = static_cast<uint16_t>(v.nodeId.type);
         std::string id;
         switch (v.nodeId.type) {
-        case NodeId::Type::Numeric: r.numeric = v.nodeId.numeric; break;
+        case NodeId::Type::Numeric:
+            r.numeric = v.nodeId.numeric;
+            break;
         case NodeId::Type::Guid:
             r.guide1 = v.nodeId.guid.data1;
             r.guide2 = v.nodeId.guid.data2;

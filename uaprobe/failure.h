@@ -8,7 +8,8 @@ namespace uaprobe {
 // Why a scan failed, as a code and its arguments, so that the program can say it in the user's language
 // (the OPC UA client has no texts of its own to show; its English error texts are for logs and the C
 // functions). Arguments are printable: what came from the server is escaped and shortened.
-enum class Problem : unsigned char {
+enum class Problem : unsigned char
+{
     None,
     AddressInvalid,           // the address as typed
     SecuritySettingsMismatch, // a security mode and a policy that do not go together
@@ -18,29 +19,29 @@ enum class Problem : unsigned char {
     ConnectionTimedOut,       // host:port
     Cancelled,
     NoAnswerInTime,
-    ScanTimedOut,             // seconds
-    ServerClosedConnection,   // the server's reason
-    ServerAborted,            // the server's reason
+    ScanTimedOut,           // seconds
+    ServerClosedConnection, // the server's reason
+    ServerAborted,          // the server's reason
     ConnectionLost,
     ProtocolViolation,
     RequestTooLarge,
     NoMatchingEndpoint,       // mode, policy, what the server offers
     ServerCertificateProblem, // missing, unreadable, or not the one announced
     SecurityChecksFailed,
-    CertificateNotAccepted,   // see ScanResult::certificate
-    TrustStoreFailed,         // what went wrong
+    CertificateNotAccepted, // see ScanResult::certificate
+    TrustStoreFailed,       // what went wrong
     RequestRefused,
     UserRefused,
     AuthorizationNotAccepted, // the authorization code: 0, 1 or 2
     TokenPolicyUnsupported,   // the policy URI
     UserCertificateUnreadable,
     UserKeyMismatch,
-    OwnCertificateFailed,     // the folder
+    OwnCertificateFailed, // the folder
     RandomSourceFailed,
-    SecurityFunctionFailed,   // what failed
-    TooLarge,                 // nodes collected
+    SecurityFunctionFailed, // what failed
+    TooLarge,               // nodes collected
     NoProgress,
-    InternalError,            // what happened
+    InternalError, // what happened
 };
 
 struct Failure

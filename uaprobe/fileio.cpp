@@ -47,11 +47,7 @@ std::string readFile(const std::string &path, size_t maxBytes)
     return data;
 }
 
-PendingFile::PendingFile(std::string path)
-    : m_path(std::move(path))
-    , m_tmp(m_path + ".XXXXXX")
-{
-}
+PendingFile::PendingFile(std::string path) : m_path(std::move(path)), m_tmp(m_path + ".XXXXXX") {}
 
 PendingFile::~PendingFile()
 {

@@ -26,7 +26,7 @@ struct ScanSettings
     // people browse (tens of thousands of variables), yet far from exhausting the machine when a
     // server hands out references without end.
     size_t maxNodes = 300000;
-    size_t maxReferences = 3000000;       // references received, repeats included
+    size_t maxReferences = 3000000;         // references received, repeats included
     uint64_t maxResponseBytes = 256u << 20; // bytes of all responses together
 };
 

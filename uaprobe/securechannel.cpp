@@ -535,8 +535,8 @@ StatusCode SecureChannel::receiveResponse(uint32_t requestId, std::string &body,
             if (id != requestId)
                 continue; // an older, abandoned request
             m_abortReason = printable(reason);
-            error = "The server aborted the response: " + statusName(code)
-                    + (reason.empty() ? "" : " (" + *m_abortReason + ")");
+            error = "The server aborted the response: " + statusName(code) +
+                    (reason.empty() ? "" : " (" + *m_abortReason + ")");
             return isBad(code) ? code : Status::BadCommunicationError;
         }
         if (id != requestId) {

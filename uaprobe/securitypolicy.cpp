@@ -8,17 +8,19 @@ namespace {
 const SecurityPolicy kPolicies[] = {
     {SecurityPolicyId::None, "http://opcfoundation.org/UA/SecurityPolicy#None", "None", "None",
      AsymmetricEncryption::None, AsymmetricSignature::None, false, 0, 0, 0, 0, 0, true},
-    {SecurityPolicyId::Basic128Rsa15, "http://opcfoundation.org/UA/SecurityPolicy#Basic128Rsa15", "Basic128Rsa15",
-     "Basic 128 RSA 15", AsymmetricEncryption::RsaPkcs1, AsymmetricSignature::RsaPkcs1Sha1, false, 16, 16, 16, 1024,
-     2048, true},
-    {SecurityPolicyId::Basic256, "http://opcfoundation.org/UA/SecurityPolicy#Basic256", "Basic256", "Basic 256",
-     AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha1, false, 24, 32, 32, 1024, 2048, true},
-    {SecurityPolicyId::Basic256Sha256, "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256", "Basic256Sha256",
-     "Basic 256 SHA 256", AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha256, true, 32, 32, 32,
-     2048, 4096, false},
-    {SecurityPolicyId::Aes128Sha256RsaOaep, "http://opcfoundation.org/UA/SecurityPolicy#Aes128_Sha256_RsaOaep",
-     "Aes128_Sha256_RsaOaep", "AES 128 SHA 256 RSA OAEP", AsymmetricEncryption::RsaOaepSha1,
-     AsymmetricSignature::RsaPkcs1Sha256, true, 32, 16, 32, 2048, 4096, false},
+    {SecurityPolicyId::Basic128Rsa15, "http://opcfoundation.org/UA/SecurityPolicy#Basic128Rsa15",
+     "Basic128Rsa15", "Basic 128 RSA 15", AsymmetricEncryption::RsaPkcs1, AsymmetricSignature::RsaPkcs1Sha1,
+     false, 16, 16, 16, 1024, 2048, true},
+    {SecurityPolicyId::Basic256, "http://opcfoundation.org/UA/SecurityPolicy#Basic256", "Basic256",
+     "Basic 256", AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha1, false, 24, 32, 32,
+     1024, 2048, true},
+    {SecurityPolicyId::Basic256Sha256, "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256",
+     "Basic256Sha256", "Basic 256 SHA 256", AsymmetricEncryption::RsaOaepSha1,
+     AsymmetricSignature::RsaPkcs1Sha256, true, 32, 32, 32, 2048, 4096, false},
+    {SecurityPolicyId::Aes128Sha256RsaOaep,
+     "http://opcfoundation.org/UA/SecurityPolicy#Aes128_Sha256_RsaOaep", "Aes128_Sha256_RsaOaep",
+     "AES 128 SHA 256 RSA OAEP", AsymmetricEncryption::RsaOaepSha1, AsymmetricSignature::RsaPkcs1Sha256, true,
+     32, 16, 32, 2048, 4096, false},
     {SecurityPolicyId::Aes256Sha256RsaPss, "http://opcfoundation.org/UA/SecurityPolicy#Aes256_Sha256_RsaPss",
      "Aes256_Sha256_RsaPss", "AES 256 SHA 256 RSA PSS", AsymmetricEncryption::RsaOaepSha256,
      AsymmetricSignature::RsaPssSha256, true, 32, 32, 32, 2048, 4096, false},
@@ -52,9 +54,9 @@ const SecurityPolicy *SecurityPolicy::byShortName(std::string_view name)
 {
     for (const auto &p : kPolicies) {
         const std::string_view candidate(p.shortName);
-        if (candidate.size() == name.size()
-            && std::equal(candidate.begin(), candidate.end(), name.begin(),
-                          [](char a, char b) { return foldAsciiLetter(a) == foldAsciiLetter(b); }))
+        if (candidate.size() == name.size() &&
+            std::equal(candidate.begin(), candidate.end(), name.begin(),
+                       [](char a, char b) { return foldAsciiLetter(a) == foldAsciiLetter(b); }))
             return &p;
     }
     return nullptr;

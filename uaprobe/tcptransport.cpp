@@ -4,18 +4,18 @@
 
 #include <cerrno>
 #include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace uaprobe {
 
@@ -140,7 +140,8 @@ StatusCode TcpTransport::connectToAny(const std::vector<ResolvedAddress> &addres
         // Each address left gets an equal share of the time left, so one that never answers (an IPv6
         // address without a route, say) leaves time for the others; the last one gets all that is left.
         const Deadline now = Clock::now();
-        const Deadline share = deadline <= now ? deadline : now + (deadline - now) / static_cast<long>(addresses.size() - i);
+        const Deadline share =
+            deadline <= now ? deadline : now + (deadline - now) / static_cast<long>(addresses.size() - i);
         const int fd = ::socket(a.family, a.socketType | SOCK_CLOEXEC, a.protocol);
         if (fd < 0)
             continue;
@@ -154,8 +155,10 @@ StatusCode TcpTransport::connectToAny(const std::vector<ResolvedAddress> &addres
             if (w) {
                 close();
                 result = w;
-                error = w == Status::BadTimeout ? "Connection to " + name + " timed out" : "Connection cancelled";
-                m_connectFailure = w == Status::BadTimeout ? ConnectFailure::TimedOut : ConnectFailure::Cancelled;
+                error =
+                    w == Status::BadTimeout ? "Connection to " + name + " timed out" : "Connection cancelled";
+                m_connectFailure =
+                    w == Status::BadTimeout ? ConnectFailure::TimedOut : ConnectFailure::Cancelled;
                 if (w == Status::BadRequestCancelledByClient)
                     break;
                 continue;

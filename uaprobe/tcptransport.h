@@ -30,11 +30,19 @@ public:
         int protocol = 0;
     };
     // Tries the addresses in order, each with its share of the time left; name is for messages.
-    StatusCode connectToAny(const std::vector<ResolvedAddress> &addresses, const std::string &name, Deadline deadline,
-                            std::string &error);
+    StatusCode connectToAny(const std::vector<ResolvedAddress> &addresses, const std::string &name,
+                            Deadline deadline, std::string &error);
 
     // What stopped the last connect.
-    enum class ConnectFailure { None, HostNotFound, Refused, Failed, TimedOut, Cancelled };
+    enum class ConnectFailure
+    {
+        None,
+        HostNotFound,
+        Refused,
+        Failed,
+        TimedOut,
+        Cancelled
+    };
     ConnectFailure connectFailure() const { return m_connectFailure; }
 
     StatusCode send(const uint8_t *data, size_t size, Deadline deadline) override;

@@ -33,8 +33,7 @@ struct Free
     void operator()(EVP_PKEY *p) const { EVP_PKEY_free(p); }
     void operator()(GENERAL_NAMES *p) const { GENERAL_NAMES_free(p); }
 };
-template<typename T>
-using Owned = std::unique_ptr<T, Free>;
+template <typename T> using Owned = std::unique_ptr<T, Free>;
 
 struct CertStack
 {
@@ -56,7 +55,9 @@ std::vector<std::string> filesIn(const std::string &folder)
         const std::string name = e->d_name;
         if (name.empty() || name[0] == '.')
             continue;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::stat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             names.push_back(name);
         if (names.size() >= kMaxFilesPerFolder)
@@ -87,8 +88,9 @@ ByteString toDer(X509 *cert)
 }
 
 // Every object of a DER file (one) or a PEM file (up to 16), read by the two OpenSSL readers of its kind.
-template<typename T>
-std::vector<Owned<T>> objectsOfFile(const std::string &path, T *(*fromDer)(T **, const unsigned char **, long),
+template <typename T>
+std::vector<Owned<T>> objectsOfFile(const std::string &path,
+                                    T *(*fromDer)(T **, const unsigned char **, long),
                                     T *(*fromPem)(BIO *, T **, pem_password_cb *, void *))
 {
     std::vector<Owned<T>> out;
@@ -102,7 +104,8 @@ std::vector<Owned<T>> objectsOfFile(const std::string &path, T *(*fromDer)(T **,
     }
     Owned<BIO> bio(BIO_new_mem_buf(data.data(), static_cast<int>(data.size())));
     while (bio && out.size() < 16) {
-        T *object = fromPem(bio.get(), nullptr, [](char *, int, int, void *) { return 0; }, nullptr);
+        T *object = fromPem(
+            bio.get(), nullptr, [](char *, int, int, void *) { return 0; }, nullptr);
         if (!object)
             break;
         out.emplace_back(object);
@@ -146,7 +149,8 @@ std::string nameText(const X509_NAME *name)
     Owned<BIO> bio(BIO_new(BIO_s_mem()));
     if (!bio || !name)
         return {};
-    X509_NAME_print_ex(bio.get(), name, 0, (XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) | ASN1_STRFLGS_UTF8_CONVERT);
+    X509_NAME_print_ex(bio.get(), name, 0,
+                       (XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) | ASN1_STRFLGS_UTF8_CONVERT);
     char *data = nullptr;
     const long n = BIO_get_mem_data(bio.get(), &data);
     return printable(std::string(data, static_cast<size_t>(std::max(0L, n))), 400);
@@ -196,8 +200,8 @@ bool describe(X509 *cert, const ByteString &der, CertificateDetails &out)
 
 bool isIpAddress(const std::string &host)
 {
-    return host.find(':') != std::string::npos
-           || (!host.empty() && host.find_first_not_of("0123456789.") == std::string::npos);
+    return host.find(':') != std::string::npos ||
+           (!host.empty() && host.find_first_not_of("0123456789.") == std::string::npos);
 }
 
 // True when the certificate names the host: an IP address among its IP names, a host name among
@@ -248,11 +252,17 @@ int collectFindings(int ok, X509_STORE_CTX *ctx)
     case X509_V_ERR_CERT_HAS_EXPIRED:
     case X509_V_ERR_CERT_NOT_YET_VALID:
     case X509_V_ERR_ERROR_IN_CERT_NOT_BEFORE_FIELD:
-    case X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD: f->time = true; break;
+    case X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD:
+        f->time = true;
+        break;
     case X509_V_ERR_CERT_SIGNATURE_FAILURE:
     case X509_V_ERR_UNABLE_TO_DECRYPT_CERT_SIGNATURE:
-    case X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY: f->signature = true; break;
-    case X509_V_ERR_CERT_REVOKED: f->revoked = true; break;
+    case X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY:
+        f->signature = true;
+        break;
+    case X509_V_ERR_CERT_REVOKED:
+        f->revoked = true;
+        break;
     // Without a CRL nothing is known to be revoked; a CRL that is stale or badly signed revokes nothing.
     case X509_V_ERR_UNABLE_TO_GET_CRL:
     case X509_V_ERR_UNABLE_TO_GET_CRL_ISSUER:
@@ -263,8 +273,11 @@ int collectFindings(int ok, X509_STORE_CTX *ctx)
     case X509_V_ERR_ERROR_IN_CRL_LAST_UPDATE_FIELD:
     case X509_V_ERR_ERROR_IN_CRL_NEXT_UPDATE_FIELD:
     case X509_V_ERR_DIFFERENT_CRL_SCOPE:
-    case X509_V_ERR_KEYUSAGE_NO_CRL_SIGN: break;
-    default: f->untrusted = true; break;
+    case X509_V_ERR_KEYUSAGE_NO_CRL_SIGN:
+        break;
+    default:
+        f->untrusted = true;
+        break;
     }
     return 1;
 }
@@ -346,16 +359,14 @@ bool CertificateCheck::accepted() const
 
 bool CertificateCheck::canBeTrusted() const
 {
-    return has(CertificateFinding::Untrusted) && std::all_of(findings.begin(), findings.end(), [](CertificateFinding f) {
-               return f == CertificateFinding::Untrusted || f == CertificateFinding::HostNameMismatch
-                      || f == CertificateFinding::Rejected;
+    return has(CertificateFinding::Untrusted) &&
+           std::all_of(findings.begin(), findings.end(), [](CertificateFinding f) {
+               return f == CertificateFinding::Untrusted || f == CertificateFinding::HostNameMismatch ||
+                      f == CertificateFinding::Rejected;
            });
 }
 
-TrustStore::TrustStore(std::string folder)
-    : m_folder(std::move(folder))
-{
-}
+TrustStore::TrustStore(std::string folder) : m_folder(std::move(folder)) {}
 
 std::string TrustStore::thumbprintFileName(const ByteString &der)
 {

@@ -9,7 +9,8 @@
 namespace uaprobe {
 
 // What checking a server certificate found; several may hold at once, listed in this order.
-enum class CertificateFinding : uint8_t {
+enum class CertificateFinding : uint8_t
+{
     Untrusted,           // neither the certificate nor a CA that issued it is trusted
     TimeInvalid,         // it, or a certificate of its chain, is outside its validity period
     UriMismatch,         // its application URI is not the one the server's endpoint announces
@@ -68,8 +69,8 @@ public:
 
     // Checks a server certificate (a chain, leaf first, as the endpoint sent it) for an endpoint of
     // that application URI reached at host, under the policy the connection uses.
-    CertificateCheck check(const ByteString &chain, const std::string &applicationUri, const std::string &host,
-                           const SecurityPolicy &policy) const;
+    CertificateCheck check(const ByteString &chain, const std::string &applicationUri,
+                           const std::string &host, const SecurityPolicy &policy) const;
 
     // Trust copies the certificate to trusted/certs and takes it out of rejected/certs; reject does
     // the opposite. Both create the folders they need.

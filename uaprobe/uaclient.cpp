@@ -106,15 +106,22 @@ namespace {
 Problem problemOf(StatusCode status)
 {
     switch (status & 0xFFFF0000u) {
-    case Status::BadTimeout: return Problem::NoAnswerInTime;
-    case Status::BadRequestCancelledByClient: return Problem::Cancelled;
+    case Status::BadTimeout:
+        return Problem::NoAnswerInTime;
+    case Status::BadRequestCancelledByClient:
+        return Problem::Cancelled;
     case Status::BadConnectionClosed:
-    case Status::BadNotConnected: return Problem::ConnectionLost;
-    case Status::BadRequestTooLarge: return Problem::RequestTooLarge;
+    case Status::BadNotConnected:
+        return Problem::ConnectionLost;
+    case Status::BadRequestTooLarge:
+        return Problem::RequestTooLarge;
     case Status::BadSecurityChecksFailed:
-    case Status::BadApplicationSignatureInvalid: return Problem::SecurityChecksFailed;
-    case Status::BadCertificateInvalid: return Problem::ServerCertificateProblem;
-    case Status::BadInternalError: return Problem::InternalError;
+    case Status::BadApplicationSignatureInvalid:
+        return Problem::SecurityChecksFailed;
+    case Status::BadCertificateInvalid:
+        return Problem::ServerCertificateProblem;
+    case Status::BadInternalError:
+        return Problem::InternalError;
     case Status::BadDecodingError:
     case Status::BadEncodingLimitsExceeded:
     case Status::BadTcpMessageTooLarge:
@@ -123,8 +130,10 @@ Problem problemOf(StatusCode status)
     case Status::BadSecureChannelIdInvalid:
     case Status::BadResponseTooLarge:
     case Status::BadNonceInvalid:
-    case Status::BadTcpEndpointUrlInvalid: return Problem::ProtocolViolation;
-    default: return Problem::RequestRefused;
+    case Status::BadTcpEndpointUrlInvalid:
+        return Problem::ProtocolViolation;
+    default:
+        return Problem::RequestRefused;
     }
 }
 } // namespace
@@ -176,18 +185,22 @@ StatusCode UaClient::openChannel(const SecureChannel::Config &config)
     if (m_factory)
         m_transport = m_factory(m_address.host, m_address.port, connectDeadline, status, error);
     else
-        m_transport =
-            connectTcp(m_address.host, m_address.port, connectDeadline, m_cancel, status, error, m_connectFailure);
+        m_transport = connectTcp(m_address.host, m_address.port, connectDeadline, m_cancel, status, error,
+                                 m_connectFailure);
     if (!m_transport) {
         status = status ? status : Status::BadCommunicationError;
         const std::string where = printable(m_address.host) + ":" + std::to_string(m_address.port);
         switch (m_connectFailure) {
         case TcpTransport::ConnectFailure::HostNotFound:
             return fail(status, Problem::HostNotFound, error, {printable(m_address.host)});
-        case TcpTransport::ConnectFailure::Refused: return fail(status, Problem::ConnectionRefused, error, {where});
-        case TcpTransport::ConnectFailure::TimedOut: return fail(status, Problem::ConnectionTimedOut, error, {where});
-        case TcpTransport::ConnectFailure::Cancelled: return fail(Status::BadRequestCancelledByClient, error);
-        default: return fail(status, Problem::ConnectionFailed, error, {where});
+        case TcpTransport::ConnectFailure::Refused:
+            return fail(status, Problem::ConnectionRefused, error, {where});
+        case TcpTransport::ConnectFailure::TimedOut:
+            return fail(status, Problem::ConnectionTimedOut, error, {where});
+        case TcpTransport::ConnectFailure::Cancelled:
+            return fail(Status::BadRequestCancelledByClient, error);
+        default:
+            return fail(status, Problem::ConnectionFailed, error, {where});
         }
     }
     m_transport->setCancelFlag(m_cancel);
@@ -241,7 +254,8 @@ StatusCode UaClient::call(const std::function<StatusCode(BinaryWriter &, const R
         // A channel that failed mid-message cannot carry another request.
         closeChannel();
         m_sessionActive = false;
-        return s == Status::BadRequestCancelledByClient || cancelled() ? Status::BadRequestCancelledByClient : s;
+        return s == Status::BadRequestCancelledByClient || cancelled() ? Status::BadRequestCancelledByClient
+                                                                       : s;
     }
     BinaryReader r(body);
     NodeId type;
@@ -310,7 +324,8 @@ StatusCode UaClient::connect(const ConnectSettings &settings)
                     "Security mode None needs security policy None");
     if (settings.securityMode != MessageSecurityMode::None && policy.id == SecurityPolicyId::None)
         return fail(Status::BadSecurityPolicyRejected, Problem::SecuritySettingsMismatch,
-                    "Security mode " + modeName(settings.securityMode) + " needs a security policy other than None");
+                    "Security mode " + modeName(settings.securityMode) +
+                        " needs a security policy other than None");
 
     // Discovery over an unsecured channel; the endpoints tell which certificate the server uses.
     // Without security the same channel then carries the session.
@@ -333,8 +348,8 @@ StatusCode UaClient::connect(const ConnectSettings &settings)
         const SecurityPolicy *p = SecurityPolicy::byUri(e.securityPolicyUri);
         // The list names what the server offers; a server with thousands of endpoints gets a short one.
         if (++listed <= 12)
-            offered += (offered.empty() ? "" : ", ") + modeName(e.securityMode) + "/"
-                       + (p ? std::string(p->shortName) : printable(e.securityPolicyUri, 80));
+            offered += (offered.empty() ? "" : ", ") + modeName(e.securityMode) + "/" +
+                       (p ? std::string(p->shortName) : printable(e.securityPolicyUri, 80));
         else if (listed == 13)
             offered += ", ...";
         if (!chosen && e.securityMode == settings.securityMode && p == &policy)
@@ -343,9 +358,9 @@ StatusCode UaClient::connect(const ConnectSettings &settings)
     if (!chosen) {
         closeChannel();
         return fail(Status::BadSecurityPolicyRejected, Problem::NoMatchingEndpoint,
-                    "The server has no endpoint with security mode " + modeName(settings.securityMode)
-                        + " and policy " + policy.shortName + " (it offers: " + (offered.empty() ? "none" : offered)
-                        + ")",
+                    "The server has no endpoint with security mode " + modeName(settings.securityMode) +
+                        " and policy " + policy.shortName +
+                        " (it offers: " + (offered.empty() ? "none" : offered) + ")",
                     {modeName(settings.securityMode), policy.shortName, offered.empty() ? "-" : offered});
     }
     m_endpoint = *chosen;
@@ -372,7 +387,8 @@ StatusCode UaClient::connect(const ConnectSettings &settings)
     if (needCertificate && !m_haveCertificate) {
         if (!m_certificate.loadOrCreate(settings.pki(), error)) {
             closeChannel();
-            return fail(Status::BadConfigurationError, Problem::OwnCertificateFailed, error, {settings.pki() + "/own"});
+            return fail(Status::BadConfigurationError, Problem::OwnCertificateFailed, error,
+                        {settings.pki() + "/own"});
         }
         m_haveCertificate = true;
     }
@@ -427,7 +443,8 @@ StatusCode UaClient::checkServerCertificate(const SecurityPolicy &policy)
         {CertificateFinding::Unreadable, Status::BadCertificateInvalid, "it cannot be read"},
         {CertificateFinding::SignatureInvalid, Status::BadCertificateInvalid, "its signature is not valid"},
         {CertificateFinding::Revoked, Status::BadCertificateRevoked, "it has been revoked"},
-        {CertificateFinding::TimeInvalid, Status::BadCertificateTimeInvalid, "it is outside its validity period"},
+        {CertificateFinding::TimeInvalid, Status::BadCertificateTimeInvalid,
+         "it is outside its validity period"},
         {CertificateFinding::UriMismatch, Status::BadCertificateUriInvalid,
          "it was issued for another application URI"},
         {CertificateFinding::UnsuitableForPolicy, Status::BadCertificatePolicyCheckFailed,
@@ -437,10 +454,11 @@ StatusCode UaClient::checkServerCertificate(const SecurityPolicy &policy)
     for (const auto &r : reasons) {
         if (check.has(r.finding))
             return fail(r.status, Problem::CertificateNotAccepted,
-                        std::string("The server's certificate is not accepted: ") + r.text + " ("
-                            + check.certificate.subject + ", SHA-1 " + check.certificate.sha1 + ")");
+                        std::string("The server's certificate is not accepted: ") + r.text + " (" +
+                            check.certificate.subject + ", SHA-1 " + check.certificate.sha1 + ")");
     }
-    return fail(Status::BadCertificateInvalid, Problem::CertificateNotAccepted, "The server's certificate is not accepted");
+    return fail(Status::BadCertificateInvalid, Problem::CertificateNotAccepted,
+                "The server's certificate is not accepted");
 }
 
 StatusCode UaClient::createAndActivateSession()
@@ -522,9 +540,12 @@ namespace {
 UserTokenType tokenTypeOf(Authorization a)
 {
     switch (a) {
-    case Authorization::UserPassword: return UserTokenType::UserName;
-    case Authorization::Certificate: return UserTokenType::Certificate;
-    default: return UserTokenType::Anonymous;
+    case Authorization::UserPassword:
+        return UserTokenType::UserName;
+    case Authorization::Certificate:
+        return UserTokenType::Certificate;
+    default:
+        return UserTokenType::Anonymous;
     }
 }
 } // namespace
@@ -559,8 +580,9 @@ StatusCode UaClient::buildIdentityToken(const ByteString &serverNonce, ActivateS
                     {std::to_string(static_cast<int>(m_settings.authorization))});
     const SecurityPolicy *tokenSecurity = this->tokenSecurity(*tokenPolicy);
     if (!tokenSecurity) {
-        const std::string uri = printable(tokenPolicy->securityPolicyUri.empty() ? m_endpoint.securityPolicyUri
-                                                                                  : tokenPolicy->securityPolicyUri);
+        const std::string uri =
+            printable(tokenPolicy->securityPolicyUri.empty() ? m_endpoint.securityPolicyUri
+                                                             : tokenPolicy->securityPolicyUri);
         return fail(Status::BadSecurityPolicyRejected, Problem::TokenPolicyUnsupported,
                     "The user token needs an unsupported security policy " + uri, {uri});
     }
@@ -601,8 +623,9 @@ StatusCode UaClient::buildIdentityToken(const ByteString &serverNonce, ActivateS
                         "The user certificate is not a readable PEM certificate");
         PKey key = Crypto::privateKeyFromPem(m_settings.privateKeyPem);
         if (!key)
-            return fail(Status::BadIdentityTokenInvalid, Problem::UserCertificateUnreadable,
-                        "The user private key is not a readable PEM RSA key (encrypted keys are not supported)");
+            return fail(
+                Status::BadIdentityTokenInvalid, Problem::UserCertificateUnreadable,
+                "The user private key is not a readable PEM RSA key (encrypted keys are not supported)");
         if (!Crypto::keyMatchesCertificate(key, der))
             return fail(Status::BadIdentityTokenInvalid, Problem::UserKeyMismatch,
                         "The user private key does not belong to the user certificate");
@@ -619,7 +642,8 @@ StatusCode UaClient::buildIdentityToken(const ByteString &serverNonce, ActivateS
     }
     default: break;
     }
-    return fail(Status::BadIdentityTokenRejected, Problem::InternalError, "Unsupported user token", {"user token"});
+    return fail(Status::BadIdentityTokenRejected, Problem::InternalError, "Unsupported user token",
+                {"user token"});
 }
 
 StatusCode UaClient::browse(const std::vector<BrowseDescription> &nodes, uint32_t maxReferencesPerNode,

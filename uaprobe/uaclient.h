@@ -8,8 +8,8 @@
 #include "applicationcertificate.h"
 #include "failure.h"
 #include "securechannel.h"
-#include "tcptransport.h"
 #include "services.h"
+#include "tcptransport.h"
 #include "transport.h"
 #include "truststore.h"
 
@@ -100,7 +100,8 @@ private:
     // Records a failure: the English text for logs, and the code and arguments for the user; without a
     // code, one follows from the status.
     StatusCode fail(StatusCode status, const std::string &text);
-    StatusCode fail(StatusCode status, Problem problem, const std::string &text, std::vector<std::string> arguments = {});
+    StatusCode fail(StatusCode status, Problem problem, const std::string &text,
+                    std::vector<std::string> arguments = {});
     // A failure of the connection below the services: the server's ERR or abort reason when it gave one.
     StatusCode failOnConnection(StatusCode status, const std::string &text);
     StatusCode openChannel(const SecureChannel::Config &config);

@@ -118,7 +118,8 @@ StatusCode UaTcpConnection::receiveChunk(TcpChunk &chunk, Deadline deadline, std
         if (!isBad(code))
             code = Status::BadCommunicationError;
         m_errorReason = printable(reason);
-        error = "The server closed the connection: " + statusName(code) + (reason.empty() ? "" : " (" + *m_errorReason + ")");
+        error = "The server closed the connection: " + statusName(code) +
+                (reason.empty() ? "" : " (" + *m_errorReason + ")");
         return code;
     }
     return Status::Good;

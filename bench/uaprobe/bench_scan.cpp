@@ -139,7 +139,8 @@ int main(int argc, char **argv)
         s.connection.securityMode = static_cast<MessageSecurityMode>(c.mode + 1);
         s.connection.securityPolicy = static_cast<SecurityPolicyId>(c.policy);
         s.connection.homeFolder = pki;
-        s.connection.trustUntrusted = true; // the throw-away server's certificate, kept in the throw-away store
+        s.connection.trustUntrusted =
+            true; // the throw-away server's certificate, kept in the throw-away store
         std::vector<double> ours, theirs;
         size_t ourCount = 0, theirCount = 0;
         // One untimed run each first: certificates are made, the server warms up.

@@ -4,9 +4,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-FrozenColumn::FrozenColumn(QTableView *grid)
-    : QTableView(grid)
-    , m_grid(grid)
+FrozenColumn::FrozenColumn(QTableView *grid) : QTableView(grid), m_grid(grid)
 {
     setObjectName(grid->objectName() + QStringLiteral("_Fixed"));
     setFocusPolicy(Qt::NoFocus);
@@ -37,8 +35,10 @@ FrozenColumn::FrozenColumn(QTableView *grid)
         }
     });
     connect(grid->horizontalHeader(), &QHeaderView::geometriesChanged, this, &FrozenColumn::updateGeometry);
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, grid->verticalScrollBar(), &QAbstractSlider::setValue);
-    connect(grid->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, grid->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(grid->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
     connect(this, &QAbstractItemView::pressed, this, [this](const QModelIndex &index) {
         m_grid->setFocus(Qt::MouseFocusReason);
         m_grid->selectRow(index.row());
@@ -58,8 +58,8 @@ void FrozenColumn::followModel()
         setColumnHidden(c, true);
     verticalHeader()->setDefaultSectionSize(m_grid->verticalHeader()->defaultSectionSize());
     setColumnWidth(0, m_grid->columnWidth(0));
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &FrozenColumn::keepCurrentVisible,
-            Qt::UniqueConnection);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FrozenColumn::keepCurrentVisible, Qt::UniqueConnection);
     updateGeometry();
 }
 

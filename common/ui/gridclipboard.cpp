@@ -4,8 +4,8 @@
 #include "gridmodel.h"
 #include "messageservice.h"
 #include "messagetext.h"
-#include "texttable.h"
 #include "quotedtext.h"
+#include "texttable.h"
 #include "textutil.h"
 
 namespace GridClipboard {

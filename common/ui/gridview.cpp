@@ -1,7 +1,7 @@
 #include "gridview.h"
 
-#include "gridclipboard.h"
 #include "frozencolumn.h"
+#include "gridclipboard.h"
 #include "griddelegate.h"
 #include "gridmodel.h"
 
@@ -45,7 +45,8 @@ void GridView::setGridModel(GridModel *model)
         m_frozen = new FrozenColumn(this);
     m_frozen->followModel();
     // Headers change with the language: no column is left narrower than its header text.
-    connect(model, &QAbstractItemModel::headerDataChanged, this, &GridView::fitHeaderTexts, Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, &GridView::fitHeaderTexts,
+            Qt::UniqueConnection);
     fitHeaderTexts();
 }
 
@@ -187,8 +188,8 @@ bool GridView::pasteClipboard()
     if (rows.isEmpty() || columns.isEmpty())
         return false;
     const QList<QStringList> cells = GridClipboard::parseText(QGuiApplication::clipboard()->text());
-    if (GridClipboard::paste(*m_model, rows.first(), visibleDataColumns(columns.first()), cells)
-        != GridClipboard::PasteOutcome::Pasted)
+    if (GridClipboard::paste(*m_model, rows.first(), visibleDataColumns(columns.first()), cells) !=
+        GridClipboard::PasteOutcome::Pasted)
         return false;
     emit cellsEdited();
     return true;

@@ -22,8 +22,7 @@ namespace {
 
 using Factory = std::function<QDialog *()>;
 
-template <typename Window>
-Factory make()
+template <typename Window> Factory make()
 {
     return [] { return static_cast<QDialog *>(new Window); };
 }

@@ -1,20 +1,20 @@
 #include "appstate.h"
 #include "scriptedservices.h"
 #include "settingsfile.h"
-#include "tfopenconf.h"
 #include "texttable.h"
+#include "tfopenconf.h"
 #include "tftesseraefirmware.h"
 #include "windowset.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 // Drives the main window and the configuration dialogs as a user would, in a fresh home folder.
 class tst_MainWindow : public QObject
@@ -135,8 +135,9 @@ void tst_MainWindow::updateLinkStaysOnOneLine_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("English") << QString();
-    QTest::newRow("long translation") << QStringLiteral("È disponibile una nuova versione del software: "
-                                                        "fare clic qui per scaricarla dal sito del produttore");
+    QTest::newRow("long translation")
+        << QStringLiteral("È disponibile una nuova versione del software: "
+                          "fare clic qui per scaricarla dal sito del produttore");
 }
 
 void tst_MainWindow::updateLinkStaysOnOneLine()
@@ -152,7 +153,8 @@ void tst_MainWindow::updateLinkStaysOnOneLine()
     const QString full = textAt(19);
     QLabel *link = w->LL_Update();
     link->show();
-    QVERIFY(link->geometry().left() > w->findChild<QLabel *>(QStringLiteral("L_SW_Code"))->geometry().right());
+    QVERIFY(link->geometry().left() >
+            w->findChild<QLabel *>(QStringLiteral("L_SW_Code"))->geometry().right());
     const QLabel *subtitle = w->findChild<QLabel *>(QStringLiteral("L_SW_Desc"));
     const QWidget *info = w->findChild<QWidget *>(QStringLiteral("Btn_Info"));
     QVERIFY(link->geometry().bottom() < subtitle->geometry().top());

@@ -19,11 +19,15 @@ void tst_QtTranslation::codes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("code");
-    QTest::newRow("Italiano") << "Italiano" << "it";
-    QTest::newRow("case and blanks") << " ITALIANO " << "it";
+    QTest::newRow("Italiano") << "Italiano"
+                              << "it";
+    QTest::newRow("case and blanks") << " ITALIANO "
+                                     << "it";
     QTest::newRow("accented") << QString::fromUtf8("Français") << "fr";
-    QTest::newRow("English keeps Qt's own") << "English" << "";
-    QTest::newRow("unknown") << "Klingon" << "";
+    QTest::newRow("English keeps Qt's own") << "English"
+                                            << "";
+    QTest::newRow("unknown") << "Klingon"
+                             << "";
 }
 
 void tst_QtTranslation::codes()

@@ -93,12 +93,14 @@ void tst_ScanJob::initTestCase()
     m_anonymous = doc.array();
     QVERIFY(m_anonymous.size() > 50);
     // The one variable that cannot be listed is named on standard error.
-    QVERIFY2(r.err.contains(QStringLiteral("Variables not listed, because their identifiers use characters the "
-                                           "device cannot store: 1")),
-             qPrintable(r.err));
+    QVERIFY2(
+        r.err.contains(QStringLiteral("Variables not listed, because their identifiers use characters the "
+                                      "device cannot store: 1")),
+        qPrintable(r.err));
     // The secured scans below talk to a server whose certificate is trusted.
-    const Run trusting = run({m_server.url(), QStringLiteral("--mode"), QStringLiteral("sign"), QStringLiteral("--policy"),
-                              QStringLiteral("Basic256Sha256"), QStringLiteral("--trust-server")});
+    const Run trusting =
+        run({m_server.url(), QStringLiteral("--mode"), QStringLiteral("sign"), QStringLiteral("--policy"),
+             QStringLiteral("Basic256Sha256"), QStringLiteral("--trust-server")});
     QVERIFY2(trusting.exitCode == 0, qPrintable(trusting.err));
 }
 
@@ -305,10 +307,11 @@ void tst_ScanJob::failures_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("firstLine"); // how standard error begins
     const QString dead = QStringLiteral("opc.tcp://127.0.0.1:%1").arg(NodeServer::freePort());
-    QTest::newRow("unreachable-port") << QStringList{dead}
-                                      << dead + QStringLiteral(": The server at 127.0.0.1:%1 refused the connection. "
-                                                               "(BadCommunicationError)")
-                                                    .arg(dead.section(u':', -1));
+    QTest::newRow("unreachable-port")
+        << QStringList{dead}
+        << dead + QStringLiteral(": The server at 127.0.0.1:%1 refused the connection. "
+                                 "(BadCommunicationError)")
+                      .arg(dead.section(u':', -1));
     QTest::newRow("not-opc-tcp-said-plainly")
         << QStringList{"http://127.0.0.1:80"}
         << "http://127.0.0.1:80: The server address http://127.0.0.1:80 is not valid: it must have the form "
@@ -369,8 +372,12 @@ void tst_ScanJob::serverTextsArePrintedEscaped()
 void tst_ScanJob::trustDecisions()
 {
     QTemporaryDir pki;
-    const QStringList secured{m_server.url(), QStringLiteral("--mode"), QStringLiteral("sign-and-encrypt"),
-                              QStringLiteral("--policy"), QStringLiteral("Basic256"), QStringLiteral("--pki"),
+    const QStringList secured{m_server.url(),
+                              QStringLiteral("--mode"),
+                              QStringLiteral("sign-and-encrypt"),
+                              QStringLiteral("--policy"),
+                              QStringLiteral("Basic256"),
+                              QStringLiteral("--pki"),
                               pki.path()};
     // Not trusted yet: one line with what to decide on, and nothing listed.
     Run r = run(secured);
@@ -378,7 +385,8 @@ void tst_ScanJob::trustDecisions()
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err.count(u'\n'), 1);
     QVERIFY2(r.err.contains(QStringLiteral("is not trusted")), qPrintable(r.err));
-    const QRegularExpressionMatch thumbprint = QRegularExpression(QStringLiteral("SHA-1 ([0-9A-F]{40})")).match(r.err);
+    const QRegularExpressionMatch thumbprint =
+        QRegularExpression(QStringLiteral("SHA-1 ([0-9A-F]{40})")).match(r.err);
     QVERIFY2(thumbprint.hasMatch(), qPrintable(r.err));
     const QString sha1 = thumbprint.captured(1);
     QVERIFY2(r.err.contains(QStringLiteral("CN=")), qPrintable(r.err));
@@ -405,7 +413,8 @@ void tst_ScanJob::trustDecisions()
     QCOMPARE(r.exitCode, 0);
     QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[0].startsWith(QStringLiteral("Place")) && lines[0].contains(QStringLiteral("SHA-1 Thumbprint")),
+    QVERIFY2(lines[0].startsWith(QStringLiteral("Place")) &&
+                 lines[0].contains(QStringLiteral("SHA-1 Thumbprint")),
              qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith(QStringLiteral("trusted")) && lines[1].contains(sha1), qPrintable(lines[1]));
 
@@ -436,11 +445,12 @@ void tst_ScanJob::pkiJobFailures_data()
     QTest::newRow("no-command") << QStringList{"pki"} << "usage: cfg4416 pki";
     QTest::newRow("unknown-command") << QStringList{"pki", "delete", "x"} << "usage: cfg4416 pki";
     QTest::newRow("trust-without-file") << QStringList{"pki", "trust"} << "usage: cfg4416 pki";
-    QTest::newRow("trust-missing-file") << QStringList{"pki", "trust", "/nonexistent/x.der"}
-                                        << "/nonexistent/x.der: no such file";
-    QTest::newRow("trust-not-a-certificate") << QStringList{"pki", "trust", "/etc/hostname"}
-                                             << "/etc/hostname: not a certificate";
-    QTest::newRow("reject-not-a-thumbprint") << QStringList{"pki", "reject", "12AB"} << "pki: \"12AB\" is not";
+    QTest::newRow("trust-missing-file")
+        << QStringList{"pki", "trust", "/nonexistent/x.der"} << "/nonexistent/x.der: no such file";
+    QTest::newRow("trust-not-a-certificate")
+        << QStringList{"pki", "trust", "/etc/hostname"} << "/etc/hostname: not a certificate";
+    QTest::newRow("reject-not-a-thumbprint")
+        << QStringList{"pki", "reject", "12AB"} << "pki: \"12AB\" is not";
     QTest::newRow("reject-unknown") << QStringList{"pki", "reject", QString(40, u'A')}
                                     << "pki: no certificate with thumbprint";
 }

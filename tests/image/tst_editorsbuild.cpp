@@ -140,6 +140,7 @@ void TestEditorsBuild::savedByTheEditorsBuildsKnownImages()
 
     // Step 2: the communication parameters.
     modals.then([](QDialog &d) {
+        // clang-format off
         const std::pair<const char *, const char *> fields[] = {
             {"E_OPC_UA_Client_IP1", "10"},    {"E_OPC_UA_Client_IP2", "20"},
             {"E_OPC_UA_Client_IP3", "30"},    {"E_OPC_UA_Client_IP4", "40"},
@@ -163,6 +164,7 @@ void TestEditorsBuild::savedByTheEditorsBuildsKnownImages()
             {"E_PROFINET_NByte_In", "64"},    {"E_PROFINET_NByte_Out", "32"},
             {"E_PROFINET_Diagnostic", "20"},
         };
+        // clang-format on
         for (const auto &[name, text] : fields)
             setField(d, name, QString::fromLatin1(text));
         setBox(d, "CB_OPC_UA_Client_En_GAT", true);
@@ -177,13 +179,14 @@ void TestEditorsBuild::savedByTheEditorsBuildsKnownImages()
     // server and variable that the images leave out.
     modals.then([&modals](QDialog &d) {
         auto &editor = static_cast<TFOPC_UA_Client_Access &>(d);
-        modals.then(addServer(QStringLiteral("opc.tcp://10.20.30.50:4840"), QStringLiteral("Username and Password"),
-                              QStringLiteral("operator"), QStringLiteral("s3cret"),
-                              QStringLiteral("Sign and Encrypt"), QStringLiteral("Basic 256 SHA 256"),
-                              QStringLiteral("PLC1"), true));
+        modals.then(addServer(QStringLiteral("opc.tcp://10.20.30.50:4840"),
+                              QStringLiteral("Username and Password"), QStringLiteral("operator"),
+                              QStringLiteral("s3cret"), QStringLiteral("Sign and Encrypt"),
+                              QStringLiteral("Basic 256 SHA 256"), QStringLiteral("PLC1"), true));
         clickButton(editor, "Btn_Add_Server");
         modals.then(addServer(QStringLiteral("opc.tcp://spare:4840"), QStringLiteral("Anonymous"), {}, {},
-                              QStringLiteral("None"), QStringLiteral("None"), QStringLiteral("Spare"), false));
+                              QStringLiteral("None"), QStringLiteral("None"), QStringLiteral("Spare"),
+                              false));
         clickButton(editor, "Btn_Add_Server");
         QCOMPARE(editor.OPC_UA_Server_List.size(), 2);
 
@@ -192,25 +195,32 @@ void TestEditorsBuild::savedByTheEditorsBuildsKnownImages()
         GridModel *read = editor.variableModel(VariableGrid::Read);
         // Enable, name, node type, node id, data type, namespace, var/array, start, length, time,
         // position, start bit, swap, swap word, swap all, mnemonic.
-        typeRow(read, 0, {"Y", "Level", "Numeric", "1001", "UInt16", "2", "Variable", "0", "0", "100", "0", "0",
-                          "N", "N", "N", "lvl"});
-        typeRow(read, 1, {"Y", "Flow", "String", "Line1.Flow", "Float", "3", "Variable", "0", "0", "250", "2",
-                          "0", "Y", "Y", "N", ""});
-        typeRow(read, 2, {"N", "Unused", "Numeric", "7", "Int32", "2", "Variable", "0", "0", "100", "40", "0",
-                          "N", "N", "N", ""});
-        typeRow(read, 3, {"Y", "Recipe", "Numeric", "2001", "Int16", "2", "Array", "1", "4", "1000", "10", "0",
-                          "N", "N", "Y", ""});
-        typeRow(read, 4, {"Y", "Ready", "Guid", "12345678-9ABC-DEF0-0102-030405060708", "Boolean", "4",
-                          "Variable", "0", "0", "100", "20", "3", "N", "N", "N", ""});
+        typeRow(read, 0,
+                {"Y", "Level", "Numeric", "1001", "UInt16", "2", "Variable", "0", "0", "100", "0", "0", "N",
+                 "N", "N", "lvl"});
+        typeRow(read, 1,
+                {"Y", "Flow", "String", "Line1.Flow", "Float", "3", "Variable", "0", "0", "250", "2", "0",
+                 "Y", "Y", "N", ""});
+        typeRow(read, 2,
+                {"N", "Unused", "Numeric", "7", "Int32", "2", "Variable", "0", "0", "100", "40", "0", "N",
+                 "N", "N", ""});
+        typeRow(read, 3,
+                {"Y", "Recipe", "Numeric", "2001", "Int16", "2", "Array", "1", "4", "1000", "10", "0", "N",
+                 "N", "Y", ""});
+        typeRow(read, 4,
+                {"Y", "Ready", "Guid", "12345678-9ABC-DEF0-0102-030405060708", "Boolean", "4", "Variable",
+                 "0", "0", "100", "20", "3", "N", "N", "N", ""});
         editor.showPage(VariableGrid::Write);
         focusOn(editor.variableGrid(VariableGrid::Write));
         GridModel *write = editor.variableModel(VariableGrid::Write);
         // Enable, name, node type, node id, data type, namespace, on change, on command, on timer, time,
         // position, start bit, swap, swap word, swap all, mnemonic.
-        typeRow(write, 0, {"Y", "Start", "Numeric", "3001", "Boolean", "2", "Y", "N", "N", "", "0", "1", "N",
-                           "N", "N", ""});
-        typeRow(write, 1, {"Y", "Speed", "ByteString", "AQID", "Int32", "5", "N", "Y", "Y", "500", "4", "0", "Y",
-                           "N", "N", "spd"});
+        typeRow(write, 0,
+                {"Y", "Start", "Numeric", "3001", "Boolean", "2", "Y", "N", "N", "", "0", "1", "N", "N", "N",
+                 ""});
+        typeRow(write, 1,
+                {"Y", "Speed", "ByteString", "AQID", "Int32", "5", "N", "Y", "Y", "500", "4", "0", "Y", "N",
+                 "N", "spd"});
         clickButton(editor, "Btn_OK");
     });
     pressStep("Btn_OPC_UA_Client_Access");
@@ -229,7 +239,8 @@ void TestEditorsBuild::savedByTheEditorsBuildsKnownImages()
         const QByteArray actual = readFile(path);
         const QByteArray known = readFile(testData(expected));
         QVERIFY2(!known.isEmpty(), qPrintable(expected));
-        QVERIFY2(actual == known, qPrintable(expected + QStringLiteral(": ") + firstDifference(actual, known)));
+        QVERIFY2(actual == known,
+                 qPrintable(expected + QStringLiteral(": ") + firstDifference(actual, known)));
     }
 }
 

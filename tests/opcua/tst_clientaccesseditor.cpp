@@ -11,14 +11,13 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
-#include <QListWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -377,7 +376,8 @@ void tst_ClientAccessEditor::rowCommandsRefusedWithoutServer()
         GridModel *read = e.variableModel(VariableGrid::Read);
         QVERIFY(!read->isEditable()); // nothing typed could be kept
         // The grids say why they take no typing, and Insert Row why it adds nothing.
-        const QLabel *placeholder = e.variableGrid(VariableGrid::Read)->viewport()->findChild<QLabel *>("L_No_Server");
+        const QLabel *placeholder =
+            e.variableGrid(VariableGrid::Read)->viewport()->findChild<QLabel *>("L_No_Server");
         QVERIFY(placeholder && placeholder->isVisible());
         QCOMPARE(placeholder->text(), textAt(1363));
         e.Do_Copy_Read = true;
@@ -396,7 +396,8 @@ void tst_ClientAccessEditor::rowCommandsRefusedWithoutServer()
         QCOMPARE(m_messages->texts(), QStringList({"Error!! Select one Server OPC UA before use the Scan operation"}));
     });
     run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
-        const QLabel *placeholder = e.variableGrid(VariableGrid::Read)->viewport()->findChild<QLabel *>("L_No_Server");
+        const QLabel *placeholder =
+            e.variableGrid(VariableGrid::Read)->viewport()->findChild<QLabel *>("L_No_Server");
         QVERIFY(placeholder && !placeholder->isVisible());
     });
 }
@@ -624,7 +625,8 @@ void tst_ClientAccessEditor::rangePasteReachesRecords()
     run(QStringLiteral("editor_two_servers.xml"), [&](TFOPC_UA_Client_Access &e) {
         GridView *read = e.variableGrid(VariableGrid::Read);
         // Two rows from a spreadsheet, from Display Name to Name Space Index, below the three variables.
-        QGuiApplication::clipboard()->setText(QStringLiteral("Tank\tnumeric\t41\tfloat\t3\nValve\tString\tV.1\tBoolean\t3\n"));
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("Tank\tnumeric\t41\tfloat\t3\nValve\tString\tV.1\tBoolean\t3\n"));
         read->selectionModel()->setCurrentIndex(read->model()->index(3, ReadColumn::DisplayName),
                                                 QItemSelectionModel::ClearAndSelect);
         QVERIFY(read->pasteClipboard());
@@ -638,8 +640,9 @@ void tst_ClientAccessEditor::rangePasteReachesRecords()
         read->selectionModel()->setCurrentIndex(read->model()->index(5, ReadColumn::DisplayName),
                                                 QItemSelectionModel::ClearAndSelect);
         QVERIFY(!read->pasteClipboard());
-        QCOMPARE(m_messages->texts().last(), QStringLiteral("Nothing was pasted: these cells do not fit their column:\n"
-                                                            "Row 6, Var Type: \"Decimal\""));
+        QCOMPARE(m_messages->texts().last(),
+                 QStringLiteral("Nothing was pasted: these cells do not fit their column:\n"
+                                "Row 6, Var Type: \"Decimal\""));
         QCOMPARE(list.size(), 5);
 
         // Ctrl+Z takes the paste back, in the records too.
@@ -712,9 +715,11 @@ void tst_ClientAccessEditor::importCsv()
         e.selectServer(1);
         m_messages->answerNext(MessageAnswer::No);
         e.Btn_ImportClick();
-        QCOMPARE(m_messages->texts(), QStringList{"The file holds 3 variables in Read and 2 in Write, for 1 servers.\n"
-                                                  "Replace the variables of the server with them? (No: append them)"});
-        QCOMPARE(names(e.OPC_UA_Server_List[1].Var_List_R), QStringList({"Pressure", "Alarm", "Level", "Flow", "Spare"}));
+        QCOMPARE(m_messages->texts(),
+                 QStringList{"The file holds 3 variables in Read and 2 in Write, for 1 servers.\n"
+                             "Replace the variables of the server with them? (No: append them)"});
+        QCOMPARE(names(e.OPC_UA_Server_List[1].Var_List_R),
+                 QStringList({"Pressure", "Alarm", "Level", "Flow", "Spare"}));
         QCOMPARE(e.OPC_UA_Server_List[1].Var_List_W, first.Var_List_W);
         QCOMPARE(shownNames(e.variableModel(VariableGrid::Read), 5),
                  QStringList({"Pressure", "Alarm", "Level", "Flow", "Spare"}));
@@ -739,12 +744,15 @@ void tst_ClientAccessEditor::importRefused_data()
     QTest::addColumn<QString>("message");
 
     const QByteArray good = readAll(dataPath(QStringLiteral("editor_two_servers.csv")));
-    QTest::newRow("check-fails") << QByteArray(good).replace(",100,10,", ",100,1500,")
-                                 << "Error in Server Number 1 in Read Variable 5!! Position must be between 0 and 1499";
-    QTest::newRow("malformed") << QByteArray(good).replace(",Flow,", ",Fl\"ow,")
-                               << "Error in the CSV file at line 3: a quote inside a field that does not start with one";
-    QTest::newRow("too-many") << good + QByteArray(good.mid(good.indexOf('\n') + 1)).repeated(400)
-                              << "Server 1 would have a list of 1206 variables, more than the 1024 rows of its table";
+    QTest::newRow("check-fails")
+        << QByteArray(good).replace(",100,10,", ",100,1500,")
+        << "Error in Server Number 1 in Read Variable 5!! Position must be between 0 and 1499";
+    QTest::newRow("malformed")
+        << QByteArray(good).replace(",Flow,", ",Fl\"ow,")
+        << "Error in the CSV file at line 3: a quote inside a field that does not start with one";
+    QTest::newRow("too-many")
+        << good + QByteArray(good.mid(good.indexOf('\n') + 1)).repeated(400)
+        << "Server 1 would have a list of 1206 variables, more than the 1024 rows of its table";
 }
 
 void tst_ClientAccessEditor::importRefused()
@@ -775,8 +783,10 @@ void tst_ClientAccessEditor::mapFollowsGrids()
         QCOMPARE(view->map().read.findings.size(), 1);
         QCOMPARE(e.findChild<QLabel *>(QStringLiteral("L_Area_Map_Summary"))->text(),
                  QStringLiteral("Overlaps: 1   Past the end: 0   Without a position: 0"));
-        QCOMPARE(e.findChild<QListWidget *>(QStringLiteral("LB_Area_Map_Findings"))->item(0)->text(),
-                 QStringLiteral("Bytes 0 to 1: Server 2, Read row 1: Pressure - Overlaps with Server 1, Read row 1: Level"));
+        QCOMPARE(
+            e.findChild<QListWidget *>(QStringLiteral("LB_Area_Map_Findings"))->item(0)->text(),
+            QStringLiteral(
+                "Bytes 0 to 1: Server 2, Read row 1: Pressure - Overlaps with Server 1, Read row 1: Level"));
 
         // A cell typed in the grid, not yet written back, is drawn: Flow moves onto Level, Pressure
         // and the Boolean Alarm.
@@ -805,7 +815,8 @@ void tst_ClientAccessEditor::mapTooltipsAndClicks()
         QCOMPARE(view->toolTipAt(view->cellCentre(AreaMap::Area::Read, 0)),
                  QStringLiteral("Server 1, Read row 1: Level\nBytes 0 to 1\nOverlaps with \n"
                                 "Server 2, Read row 1: Pressure\nBytes 0 to 3"));
-        QCOMPARE(view->toolTipAt(view->cellCentre(AreaMap::Area::Read, 6)), QStringLiteral("Free: bytes 5 to 9"));
+        QCOMPARE(view->toolTipAt(view->cellCentre(AreaMap::Area::Read, 6)),
+                 QStringLiteral("Free: bytes 5 to 9"));
         QCOMPARE(view->toolTipAt(view->cellCentre(AreaMap::Area::Read, 14)),
                  QStringLiteral("Server 1, Read row 2: Flow\nBytes 10 to 17\nPast the end of the area"));
         QCOMPARE(view->toolTipAt(view->cellCentre(AreaMap::Area::Read, 4)),
@@ -817,7 +828,8 @@ void tst_ClientAccessEditor::mapTooltipsAndClicks()
         QCOMPARE(e.currentGrid(), VariableGrid::Read);
         QVERIFY(!e.isMapShown());
         QCOMPARE(e.variableGrid(VariableGrid::Read)->currentIndex().row(), 1);
-        QCOMPARE(e.variableModel(VariableGrid::Read)->text(1, ReadColumn::DisplayName), QStringLiteral("Alarm"));
+        QCOMPARE(e.variableModel(VariableGrid::Read)->text(1, ReadColumn::DisplayName),
+                 QStringLiteral("Alarm"));
 
         // A click on a write variable of server 1.
         e.showMap();

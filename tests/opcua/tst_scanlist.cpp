@@ -1,9 +1,9 @@
 // The scan's logic without windows: browse records to grid texts and variables, the records of a
 // scan with their 8-bit texts, the connection record, the list limit and the worker thread.
+#include "browserecords.h"
 #include "conversions.h"
 #include "scanconnection.h"
 #include "scanlist.h"
-#include "browserecords.h"
 #include "scanworker.h"
 #include "topc_ua_server.h"
 

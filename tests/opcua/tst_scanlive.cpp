@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <thread>
 
@@ -191,7 +191,8 @@ void tst_ScanLive::securedWithUser()
     QVERIFY(!m_dialog->Scan_Server(server));
     QCOMPARE(m_modals->opened, (QStringList{"TFOPC_UA_Scan_Server", "ScanCertificateDialog"}));
     QCOMPARE(sha1.size(), 40);
-    QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("PKI/trusted/certs/") + sha1 + QStringLiteral(".der"))));
+    QVERIFY(
+        QFile::exists(m_home.filePath(QStringLiteral("PKI/trusted/certs/") + sha1 + QStringLiteral(".der"))));
 
     server.Password = QStringLiteral("guess");
     m_modals->then([&](QDialog &dlg) {
@@ -210,8 +211,9 @@ void tst_ScanLive::unreachablePort()
     m_modals->then([&](QDialog &dlg) {
         TFOPC_UA_Scan_Server &d = scanDialog(dlg);
         WAIT_FOR_SCAN_END(d, 60000);
-        QCOMPARE(d.errorText(), QStringLiteral("The server at 127.0.0.1:%1 refused the connection. (BadCommunicationError)")
-                                    .arg(server.ServerAddress.section(u':', -1)));
+        QCOMPARE(d.errorText(),
+                 QStringLiteral("The server at 127.0.0.1:%1 refused the connection. (BadCommunicationError)")
+                     .arg(server.ServerAddress.section(u':', -1)));
         QVERIFY(d.List_Var.isEmpty());
         QCOMPARE(d.gridModel()->rowTexts(0), QStringList(8, QString()));
         clickButton(d, "Btn_OK");
@@ -276,9 +278,10 @@ void tst_ScanLive::progressWhileBrowsing()
         QTRY_VERIFY(d.progressText() != first);
         WAIT_FOR_SCAN_END(d, 60000);
         // The variable whose identifier holds a Greek letter cannot be listed, and the window says so.
-        QCOMPARE(d.progressText(),
-                 QStringLiteral(
-                     "Variables not listed, because their identifiers use characters the device cannot store: 1"));
+        QCOMPARE(
+            d.progressText(),
+            QStringLiteral(
+                "Variables not listed, because their identifiers use characters the device cannot store: 1"));
         QVERIFY(d.gridModel()->dataRowCount() > 300);
         clickButton(d, "Btn_Cancel");
     });

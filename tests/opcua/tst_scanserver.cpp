@@ -6,8 +6,8 @@
 #include "scangridmodel.h"
 #include "scantesthelpers.h"
 #include "scriptedservices.h"
-#include "texttable.h"
 #include "testcertificates.h"
+#include "texttable.h"
 #include "tfopc_ua_scan_server.h"
 
 #include <QDir>
@@ -381,8 +381,9 @@ void tst_ScanServer::unsupportedTypeNeverAdded()
     QVERIFY(m_dialog->Scan_Server(server));
     QCOMPARE(names(server.Var_List_R), QStringList{"Speed"});
     QCOMPARE(names(server.Var_List_W), QStringList{"Speed"});
-    QCOMPARE(m_messages->texts(),
-             QStringList{"Ticked variables not added, because the device cannot exchange their data type: 1"});
+    QCOMPARE(
+        m_messages->texts(),
+        QStringList{"Ticked variables not added, because the device cannot exchange their data type: 1"});
 }
 
 void tst_ScanServer::failedScanShowsItsError_data()
@@ -396,18 +397,21 @@ void tst_ScanServer::failedScanShowsItsError_data()
     QTest::newRow("refused") << int(Problem::ConnectionRefused) << QStringList{"127.0.0.1:1"}
                              << uaprobe::Status::BadCommunicationError << false
                              << "The server at 127.0.0.1:1 refused the connection. (BadCommunicationError)";
-    QTest::newRow("refused-in-italian") << int(Problem::ConnectionRefused) << QStringList{"127.0.0.1:1"}
-                                        << uaprobe::Status::BadCommunicationError << true
-                                        << "Il server 127.0.0.1:1 ha rifiutato la connessione. (BadCommunicationError)";
-    QTest::newRow("time-out-without-status") << int(Problem::ScanTimedOut) << QStringList{"300"}
-                                             << uaprobe::Status::BadTimeout << false
-                                             << "The scan did not finish within 300 seconds.";
+    QTest::newRow("refused-in-italian")
+        << int(Problem::ConnectionRefused) << QStringList{"127.0.0.1:1"}
+        << uaprobe::Status::BadCommunicationError << true
+        << "Il server 127.0.0.1:1 ha rifiutato la connessione. (BadCommunicationError)";
+    QTest::newRow("time-out-without-status")
+        << int(Problem::ScanTimedOut) << QStringList{"300"} << uaprobe::Status::BadTimeout << false
+        << "The scan did not finish within 300 seconds.";
     QTest::newRow("server-reason") << int(Problem::ServerClosedConnection) << QStringList{"no licence"}
                                    << uaprobe::Status::BadTcpInternalError << false
                                    << "The server closed the connection: no licence (BadTcpInternalError)";
     QTest::newRow("authorization-by-its-dialog-name")
-        << int(Problem::AuthorizationNotAccepted) << QStringList{"1"} << uaprobe::Status::BadIdentityTokenRejected
-        << false << "The server does not accept the authorization \"Username and Password\". (BadIdentityTokenRejected)";
+        << int(Problem::AuthorizationNotAccepted) << QStringList{"1"}
+        << uaprobe::Status::BadIdentityTokenRejected << false
+        << "The server does not accept the authorization \"Username and Password\". "
+           "(BadIdentityTokenRejected)";
     QTest::newRow("no-reason-known") << int(Problem::None) << QStringList() << 0x80AA0000u << false
                                      << "The scan failed. (0x80AA0000)";
 }
@@ -586,19 +590,19 @@ void tst_ScanServer::certificateDecision()
     if (expired)
         check.findings.push_back(uaprobe::CertificateFinding::TimeInvalid);
     std::vector<uaprobe::ScanSettings> seen;
-    m_dialog->setScanFunction([&](const uaprobe::ScanSettings &s, const uaprobe::ProgressCallback &,
-                                  const std::atomic<bool> *) {
-        seen.push_back(s);
-        ScanResult r;
-        r.certificate = check;
-        if (seen.size() == 1) {
-            r.status = uaprobe::Status::BadCertificateUntrusted;
-            r.certificateRefused = true;
-        } else {
-            r.variables = {variable("Speed")};
-        }
-        return r;
-    });
+    m_dialog->setScanFunction(
+        [&](const uaprobe::ScanSettings &s, const uaprobe::ProgressCallback &, const std::atomic<bool> *) {
+            seen.push_back(s);
+            ScanResult r;
+            r.certificate = check;
+            if (seen.size() == 1) {
+                r.status = uaprobe::Status::BadCertificateUntrusted;
+                r.certificateRefused = true;
+            } else {
+                r.variables = {variable("Speed")};
+            }
+            return r;
+        });
     TOPC_UA_Server server = serverAt(QStringLiteral("opc.tcp://plc:4840"));
     server.SecurityType = QStringLiteral("Sign");
     server.SecurityPolicy = QStringLiteral("Basic 256 SHA 256");
@@ -633,9 +637,11 @@ void tst_ScanServer::certificateDecision()
     QCOMPARE(int(seen.size()), scans);
     if (scans == 2)
         QCOMPARE(seen[1].connection.trustOnce.empty(), !trustedOnce);
-    const QString thumbprintFile = QString::fromStdString(uaprobe::TrustStore::thumbprintFileName(certificate.der));
+    const QString thumbprintFile =
+        QString::fromStdString(uaprobe::TrustStore::thumbprintFileName(certificate.der));
     for (const QString &folder : {QStringLiteral("trusted/certs"), QStringLiteral("rejected/certs")}) {
-        const QStringList files = QDir(m_home.path() + QStringLiteral("/PKI/") + folder).entryList(QDir::Files);
+        const QStringList files =
+            QDir(m_home.path() + QStringLiteral("/PKI/") + folder).entryList(QDir::Files);
         QCOMPARE(files, folder == storedIn ? QStringList{thumbprintFile} : QStringList());
     }
 }

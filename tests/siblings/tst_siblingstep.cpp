@@ -153,7 +153,8 @@ void TestSiblingStep::familyPanel()
          "Set the Sentences of each NMEA 0183 Serial Channel", true},
         {"Btn_BACnet_SetAccess", "Set BACnet Access", "Set the BACnet Objects of the Converter", true},
         {"Btn_CANopen_EDS", "EDS File", "Create the CANopen EDS for Actual Configuration", true},
-        {"Btn_BACnet_EDE_File", "BACnet EDE File", "Create the BACnet EDE File for Actual Configuration", true},
+        {"Btn_BACnet_EDE_File", "BACnet EDE File", "Create the BACnet EDE File for Actual Configuration",
+         true},
     };
     for (const auto &b : buttons) {
         auto *button = panel->findChild<QPushButton *>(QString::fromLatin1(b.name));

@@ -144,15 +144,14 @@ bool readRequestHeader(BinaryReader &r, Request &q)
 }
 } // namespace
 
-HostileServer::HostileServer(Behaviour behaviour)
-    : m_behaviour(std::move(behaviour))
+HostileServer::HostileServer(Behaviour behaviour) : m_behaviour(std::move(behaviour))
 {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
-        || ::listen(m_listen, 8) != 0)
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+        ::listen(m_listen, 8) != 0)
         return;
     socklen_t len = sizeof addr;
     ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
@@ -188,8 +187,9 @@ void HostileServer::session(int fd)
         char header[8];
         if (!readAll(fd, header, 8, m_stop))
             return;
-        const uint32_t size = static_cast<uint8_t>(header[4]) | static_cast<uint8_t>(header[5]) << 8
-                              | static_cast<uint8_t>(header[6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(header[7])) << 24;
+        const uint32_t size = static_cast<uint8_t>(header[4]) | static_cast<uint8_t>(header[5]) << 8 |
+                              static_cast<uint8_t>(header[6]) << 16 |
+                              static_cast<uint32_t>(static_cast<uint8_t>(header[7])) << 24;
         if (size < 8 || size > (1u << 20))
             return;
         std::string message(header, 8);

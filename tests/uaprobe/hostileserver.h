@@ -11,7 +11,8 @@
 class HostileServer
 {
 public:
-    enum class Browse {
+    enum class Browse
+    {
         Plain,   // Objects holds three variables
         Endless, // every answer brings 1,000 new variables and another continuation point
         Stalled, // BrowseNext answers with no reference and the same continuation point

@@ -62,7 +62,8 @@ TestCertificate makeTestCertificate(const CertificateRequest &request)
     X509_set_pubkey(cert, key);
     X509_NAME *name = X509_get_subject_name(cert);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char *>(request.commonName.c_str()), -1, -1, 0);
+                               reinterpret_cast<const unsigned char *>(request.commonName.c_str()), -1, -1,
+                               0);
     X509 *issuerCert = request.issuer ? certOf(*request.issuer) : nullptr;
     EVP_PKEY *issuerKey = request.issuer ? keyOf(*request.issuer) : nullptr;
     X509_set_issuer_name(cert, issuerCert ? X509_get_subject_name(issuerCert) : name);

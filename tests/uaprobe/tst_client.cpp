@@ -388,12 +388,14 @@ void TestClient::clientCertificateIsKeptAndReused()
     ScanSettings s = settings(m_server.url(), 1, 3);
     s.connection.homeFolder = home.path().toStdString();
     QVERIFY(Scanner().scan(s).ok());
-    const QString certPath = QString::fromStdString(ApplicationCertificate::certificatePath(s.connection.pki()));
+    const QString certPath =
+        QString::fromStdString(ApplicationCertificate::certificatePath(s.connection.pki()));
     const std::string der = readFile(certPath);
     QVERIFY(!der.empty());
     QVERIFY(ApplicationCertificate::uriOfCertificate(der).rfind("urn:", 0) == 0);
-    QCOMPARE(QFile(QString::fromStdString(ApplicationCertificate::privateKeyPath(s.connection.pki()))).permissions()
-                 & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+    QCOMPARE(QFile(QString::fromStdString(ApplicationCertificate::privateKeyPath(s.connection.pki())))
+                     .permissions() &
+                 (QFileDevice::ReadOther | QFileDevice::ReadGroup),
              QFileDevice::Permissions());
     QVERIFY(Scanner().scan(s).ok());
     QCOMPARE(readFile(certPath), der); // the same certificate, not a new one per scan

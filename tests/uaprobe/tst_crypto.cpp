@@ -59,11 +59,10 @@ ByteString rawPublic(const PKey &key, const ByteString &signature)
     EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(key.get(), nullptr);
     ByteString out(Crypto::keySize(key), '\0');
     size_t len = out.size();
-    const bool ok = ctx && EVP_PKEY_verify_recover_init(ctx) == 1
-                    && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_NO_PADDING) == 1
-                    && EVP_PKEY_verify_recover(ctx, reinterpret_cast<unsigned char *>(out.data()), &len, u8(signature),
-                                               signature.size())
-                           == 1;
+    const bool ok = ctx && EVP_PKEY_verify_recover_init(ctx) == 1 &&
+                    EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_NO_PADDING) == 1 &&
+                    EVP_PKEY_verify_recover(ctx, reinterpret_cast<unsigned char *>(out.data()), &len,
+                                            u8(signature), signature.size()) == 1;
     EVP_PKEY_CTX_free(ctx);
     return ok ? out.substr(0, len) : ByteString();
 }
@@ -143,11 +142,12 @@ void TestCrypto::hmac_data()
     QTest::addColumn<std::string>("data");
     QTest::addColumn<std::string>("mac");
     // RFC 2202 (HMAC-SHA1) and RFC 4231 (HMAC-SHA256), test cases 1 and 2.
-    QTest::newRow("rfc2202-1") << false << hex("0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b") << std::string("Hi There")
-                               << hex("b617318655057264e28bc0b6fb378c8ef146be00");
+    QTest::newRow("rfc2202-1") << false << hex("0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b")
+                               << std::string("Hi There") << hex("b617318655057264e28bc0b6fb378c8ef146be00");
     QTest::newRow("rfc2202-2") << false << std::string("Jefe") << std::string("what do ya want for nothing?")
                                << hex("effcdf6ae5eb2fa2d27416d5f184df9c259a7c79");
-    QTest::newRow("rfc4231-1") << true << hex("0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b") << std::string("Hi There")
+    QTest::newRow("rfc4231-1") << true << hex("0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b")
+                               << std::string("Hi There")
                                << hex("b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
     QTest::newRow("rfc4231-2") << true << std::string("Jefe") << std::string("what do ya want for nothing?")
                                << hex("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
@@ -167,12 +167,14 @@ void TestCrypto::aesCbc_data()
     QTest::addColumn<std::string>("key");
     QTest::addColumn<std::string>("ciphertext");
     // NIST SP 800-38A, F.2.1 (CBC-AES128) and F.2.5 (CBC-AES256).
-    QTest::newRow("sp800-38a-f.2.1") << hex("2b7e151628aed2a6abf7158809cf4f3c")
-                                     << hex("7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
-                                            "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7");
-    QTest::newRow("sp800-38a-f.2.5") << hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4")
-                                     << hex("f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
-                                            "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b");
+    QTest::newRow("sp800-38a-f.2.1")
+        << hex("2b7e151628aed2a6abf7158809cf4f3c")
+        << hex("7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
+               "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7");
+    QTest::newRow("sp800-38a-f.2.5")
+        << hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4")
+        << hex("f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
+               "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b");
 }
 
 void TestCrypto::aesCbc()
@@ -207,9 +209,10 @@ void TestCrypto::keyDerivation_data()
                                            "4fbc91666e9def9b97fce34f796789baa48082d122ee42c5a72e5a5110fff701"
                                            "87347b66");
     // P_SHA1 as OPC UA derives Basic128Rsa15 keys from two nonces (the vector of the ASNeG OPC UA stack).
-    QTest::newRow("p_sha1-basic128rsa15") << false << std::string(16, '\x01') << std::string(16, '\x02')
-                                          << hex("306505906ad66ce8510e76ceda07ecfcd90802c961646b1aa3694de3f096081e"
-                                                 "18459aa73ef7aedcb8efaa4230c97201");
+    QTest::newRow("p_sha1-basic128rsa15")
+        << false << std::string(16, '\x01') << std::string(16, '\x02')
+        << hex("306505906ad66ce8510e76ceda07ecfcd90802c961646b1aa3694de3f096081e"
+               "18459aa73ef7aedcb8efaa4230c97201");
 }
 
 void TestCrypto::keyDerivation()
@@ -229,7 +232,8 @@ void TestCrypto::rsaSignatures_data()
     QTest::addColumn<std::string>("message");
     QTest::addColumn<std::string>("signature");
     QTest::addColumn<bool>("valid");
-    const QJsonArray cases = vectors().value(QStringLiteral("signatures")).toObject().value(QStringLiteral("cases")).toArray();
+    const QJsonArray cases =
+        vectors().value(QStringLiteral("signatures")).toObject().value(QStringLiteral("cases")).toArray();
     QVERIFY(!cases.isEmpty());
     for (const QJsonValue &v : cases) {
         const QJsonObject c = v.toObject();
@@ -245,12 +249,16 @@ void TestCrypto::rsaSignatures()
     QFETCH(std::string, message);
     QFETCH(std::string, signature);
     QFETCH(bool, valid);
-    const PKey key = publicKeyFromPem(
-        vectors().value(QStringLiteral("signatures")).toObject().value(QStringLiteral("publicKeyPem")).toString());
+    const PKey key = publicKeyFromPem(vectors()
+                                          .value(QStringLiteral("signatures"))
+                                          .toObject()
+                                          .value(QStringLiteral("publicKeyPem"))
+                                          .toString());
     QVERIFY(key);
     const AsymmetricSignature alg =
         scheme == u"pss-sha256" ? AsymmetricSignature::RsaPssSha256 : AsymmetricSignature::RsaPkcs1Sha256;
-    QCOMPARE(Crypto::rsaVerify(key, alg, u8(message), message.size(), u8(signature), signature.size()), valid);
+    QCOMPARE(Crypto::rsaVerify(key, alg, u8(message), message.size(), u8(signature), signature.size()),
+             valid);
     if (valid) {
         // One bit off anywhere, in the signature or in the message, and it no longer verifies.
         std::string flipped = signature;
@@ -312,12 +320,13 @@ void TestCrypto::rsaDecryption_data()
         const QString scheme = group.value(QStringLiteral("scheme")).toString();
         const AsymmetricEncryption alg = scheme == u"oaep-sha1"     ? AsymmetricEncryption::RsaOaepSha1
                                          : scheme == u"oaep-sha256" ? AsymmetricEncryption::RsaOaepSha256
-                                                                     : AsymmetricEncryption::RsaPkcs1;
+                                                                    : AsymmetricEncryption::RsaPkcs1;
         for (const QJsonValue &v : group.value(QStringLiteral("cases")).toArray()) {
             const QJsonObject c = v.toObject();
             QTest::newRow(qPrintable(c.value(QStringLiteral("name")).toString()))
                 << int(alg) << group.value(QStringLiteral("privateKeyPem")).toString()
-                << hex(c.value(QStringLiteral("ct")).toString()) << hex(c.value(QStringLiteral("msg")).toString())
+                << hex(c.value(QStringLiteral("ct")).toString())
+                << hex(c.value(QStringLiteral("msg")).toString())
                 << c.value(QStringLiteral("valid")).toBool();
         }
     }
@@ -363,14 +372,21 @@ void TestCrypto::rsaEncryptionRoundTrip()
     QFETCH(int, algorithm);
     QFETCH(int, length);
     const auto alg = static_cast<AsymmetricEncryption>(algorithm);
-    const PKey key = Crypto::privateKeyFromPem(
-        vectors().value(QStringLiteral("decryptions")).toArray().at(1).toObject().value(QStringLiteral("privateKeyPem")).toString().toStdString());
+    const PKey key = Crypto::privateKeyFromPem(vectors()
+                                                   .value(QStringLiteral("decryptions"))
+                                                   .toArray()
+                                                   .at(1)
+                                                   .toObject()
+                                                   .value(QStringLiteral("privateKeyPem"))
+                                                   .toString()
+                                                   .toStdString());
     ByteString plain(static_cast<size_t>(length), '\0');
     for (size_t i = 0; i < plain.size(); ++i)
         plain[i] = static_cast<char>(i * 31 + 7);
     ByteString cipher;
     QVERIFY(Crypto::rsaEncrypt(publicOf(key), alg, plain, cipher));
-    const size_t blocks = (plain.size() + 255 - asymmetricPaddingOverhead(alg)) / (256 - asymmetricPaddingOverhead(alg));
+    const size_t blocks =
+        (plain.size() + 255 - asymmetricPaddingOverhead(alg)) / (256 - asymmetricPaddingOverhead(alg));
     QCOMPARE(cipher.size(), blocks * 256);
     ByteString back;
     QVERIFY(Crypto::rsaDecrypt(key, alg, u8(cipher), cipher.size(), back));
@@ -383,8 +399,8 @@ void TestCrypto::tamperedSymmetricMessages_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("where");
     QTest::addColumn<uint>("status");
-    const char *policies[] = {"", "Basic128Rsa15", "Basic256", "Basic256Sha256", "Aes128_Sha256_RsaOaep",
-                              "Aes256_Sha256_RsaPss"};
+    const char *policies[] = {
+        "", "Basic128Rsa15", "Basic256", "Basic256Sha256", "Aes128_Sha256_RsaOaep", "Aes256_Sha256_RsaPss"};
     for (int policy = 1; policy <= 5; ++policy) {
         for (int mode : {2, 3}) {
             const char *m = mode == 2 ? "Sign" : "SignAndEncrypt";
@@ -460,7 +476,8 @@ void TestCrypto::tamperedOpenResponses_data()
         QTest::addRow("%s-untouched", name) << policy << "" << 0u;
         for (const char *where : {"first-block", "middle", "last-byte"})
             QTest::addRow("%s-%s", name, where) << policy << where << Status::BadSecurityChecksFailed;
-        QTest::addRow("%s-sender-certificate", name) << policy << "sender-certificate" << Status::BadCertificateInvalid;
+        QTest::addRow("%s-sender-certificate", name)
+            << policy << "sender-certificate" << Status::BadCertificateInvalid;
         QTest::addRow("%s-thumbprint", name) << policy << "thumbprint" << Status::BadCertificateInvalid;
     }
 }
@@ -522,7 +539,8 @@ void TestCrypto::tamperedOpenResponses()
     uint32_t sequence = 0, requestId = 0;
     std::string plain;
     error.clear();
-    QCOMPARE(client.channel.decodeChunk(chunk, sequence, requestId, plain, error), static_cast<StatusCode>(status));
+    QCOMPARE(client.channel.decodeChunk(chunk, sequence, requestId, plain, error),
+             static_cast<StatusCode>(status));
     if (status == 0) {
         QCOMPARE(requestId, 1u);
         QVERIFY(!plain.empty());

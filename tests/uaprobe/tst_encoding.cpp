@@ -5,8 +5,8 @@
 #include "binaryreader.h"
 #include "binarywriter.h"
 #include "services.h"
-#include "windows1252.h"
 #include "uatcp.h"
+#include "windows1252.h"
 
 using namespace uaprobe;
 

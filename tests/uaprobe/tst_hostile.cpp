@@ -50,8 +50,8 @@ bool isPlain(const std::string &text)
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7F)
             return false;
-        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
-            && static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F)
             return false;
     }
     return true;
@@ -61,11 +61,7 @@ bool isPlain(const std::string &text)
 class FailingRandom
 {
 public:
-    FailingRandom()
-        : m_saved(RAND_get_rand_method())
-    {
-        RAND_set_rand_method(&m_failing);
-    }
+    FailingRandom() : m_saved(RAND_get_rand_method()) { RAND_set_rand_method(&m_failing); }
     ~FailingRandom() { RAND_set_rand_method(m_saved); }
 
 private:
@@ -147,15 +143,20 @@ void TestHostile::printableEscapesAndShortens_data()
     QTest::newRow("plain") << QByteArray("Temp\xc3\xa9rature") << 200 << QByteArray("Temp\xc3\xa9rature");
     QTest::newRow("esc-bel") << QByteArray("A\x1b[2J\x07Z") << 200 << QByteArray("A\\x1B[2J\\x07Z");
     QTest::newRow("cr-lf-nul") << QByteArray("a\r\nb\0c", 6) << 200 << QByteArray("a\\x0D\\x0Ab\\x00c");
-    QTest::newRow("del-and-c1") << QByteArray("x\x7f\xc2\x9b" "1m") << 200 << QByteArray("x\\x7F\\x9B1m");
-    QTest::newRow("bidi-override") << QByteArray("abc\xe2\x80\xae" "txt") << 200 << QByteArray("abc\\u202Etxt");
+    QTest::newRow("del-and-c1") << QByteArray("x\x7f\xc2\x9b"
+                                              "1m")
+                                << 200 << QByteArray("x\\x7F\\x9B1m");
+    QTest::newRow("bidi-override") << QByteArray("abc\xe2\x80\xae"
+                                                 "txt")
+                                   << 200 << QByteArray("abc\\u202Etxt");
     QTest::newRow("not-utf8") << QByteArray("ok\xff\xc3") << 200 << QByteArray("ok\\xFF\\xC3");
     QTest::newRow("overlong-slash") << QByteArray("\xc0\xaf") << 200 << QByteArray("\\xC0\\xAF");
     QTest::newRow("cut-long") << QByteArray(300, 'x') << 10 << QByteArray("xxxxxxxxxx... (300 bytes)");
     // A cut never splits a character or an escape.
-    QTest::newRow("cut-before-character") << QByteArray("abcdefghi\xc3\xa9") << 10
-                                          << QByteArray("abcdefghi... (11 bytes)");
-    QTest::newRow("cut-before-escape") << QByteArray("abcdefgh\x1b") << 10 << QByteArray("abcdefgh... (9 bytes)");
+    QTest::newRow("cut-before-character")
+        << QByteArray("abcdefghi\xc3\xa9") << 10 << QByteArray("abcdefghi... (11 bytes)");
+    QTest::newRow("cut-before-escape")
+        << QByteArray("abcdefgh\x1b") << 10 << QByteArray("abcdefgh... (9 bytes)");
 }
 
 void TestHostile::printableEscapesAndShortens()
@@ -206,7 +207,8 @@ void TestHostile::stalledContinuationPointStopsAtOnce()
     HostileServer server(browsing(HostileServer::Browse::Stalled));
     const ScanResult r = Scanner().scan(settingsFor(server.url()));
     QCOMPARE(r.status, Status::BadInvalidState);
-    QVERIFY2(QString::fromStdString(r.errorText).contains(QStringLiteral("no progress")), r.errorText.c_str());
+    QVERIFY2(QString::fromStdString(r.errorText).contains(QStringLiteral("no progress")),
+             r.errorText.c_str());
     QCOMPARE(server.browseNextCount(), 1);
 }
 
@@ -228,7 +230,8 @@ void TestHostile::serverReasonsArePrintableAndShort()
     QCOMPARE(r.status, Status::BadTcpInternalError);
     QVERIFY2(isPlain(r.errorText), r.errorText.c_str());
     QVERIFY2(r.errorText.size() < 400, r.errorText.c_str());
-    QVERIFY2(r.errorText.find("\\x1B]0;pwned\\x07\\x0D\\x0Aline\\x00two") != std::string::npos, r.errorText.c_str());
+    QVERIFY2(r.errorText.find("\\x1B]0;pwned\\x07\\x0D\\x0Aline\\x00two") != std::string::npos,
+             r.errorText.c_str());
     QVERIFY2(r.errorText.find("(60020 bytes)") != std::string::npos, r.errorText.c_str());
 }
 
@@ -242,7 +245,8 @@ void TestHostile::randomSourceFailureEndsTheConnection()
         r = Scanner().scan(settingsFor(server.url()));
     }
     QCOMPARE(r.status, Status::BadInternalError);
-    QVERIFY2(QString::fromStdString(r.errorText).contains(QStringLiteral("random-number source")), r.errorText.c_str());
+    QVERIFY2(QString::fromStdString(r.errorText).contains(QStringLiteral("random-number source")),
+             r.errorText.c_str());
     // The same server scans when the source works.
     QVERIFY(Scanner().scan(settingsFor(server.url())).ok());
 }
@@ -272,7 +276,8 @@ void TestHostile::certificateIsMadeOnceWhenScansStartTogether()
     std::string error;
     QVERIFY(reread.loadOrCreate(folder, error));
     QCOMPARE(reread.der(), certificates[0].der());
-    QCOMPARE(QDir(home.path() + QStringLiteral("/own/certs")).entryList(QDir::Files), {QStringLiteral("uaprobe.der")});
+    QCOMPARE(QDir(home.path() + QStringLiteral("/own/certs")).entryList(QDir::Files),
+             {QStringLiteral("uaprobe.der")});
     QCOMPARE(QDir(home.path() + QStringLiteral("/own/private")).entryList(QDir::Files),
              {QStringLiteral("uaprobe.pem")});
 }

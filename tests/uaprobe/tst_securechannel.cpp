@@ -353,8 +353,8 @@ void TestSecureChannel::sequenceNumbers()
 void TestSecureChannel::receivedSequenceWrapsAtTheTop()
 {
     // The server's numbers cross the top within one response.
-    MemoryTransport t(ack() + openResponse(4294967294u) + messageChunk('C', 4294967295u, 2, "first-")
-                      + messageChunk('F', 0, 2, "second"));
+    MemoryTransport t(ack() + openResponse(4294967294u) + messageChunk('C', 4294967295u, 2, "first-") +
+                      messageChunk('F', 0, 2, "second"));
     UaTcpConnection tcp(t);
     std::string error;
     QCOMPARE(tcp.hello("opc.tcp://h", soon(), error), Status::Good);

@@ -33,10 +33,7 @@ std::string pathIn(const QTemporaryDir &dir, const char *name)
 class RecordingTransport : public Transport
 {
 public:
-    explicit RecordingTransport(std::shared_ptr<std::string> sent)
-        : m_sent(std::move(sent))
-    {
-    }
+    explicit RecordingTransport(std::shared_ptr<std::string> sent) : m_sent(std::move(sent)) {}
     StatusCode connect(const std::string &host, uint16_t port, Deadline deadline, std::string &error)
     {
         return m_tcp.connect(host, port, deadline, error);
@@ -69,9 +66,9 @@ Sent summarize(const std::string &bytes)
     size_t at = 0;
     while (at + 8 <= bytes.size()) {
         const std::string type = bytes.substr(at, 3);
-        const uint32_t size = static_cast<uint8_t>(bytes[at + 4]) | static_cast<uint8_t>(bytes[at + 5]) << 8
-                              | static_cast<uint8_t>(bytes[at + 6]) << 16
-                              | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 7])) << 24;
+        const uint32_t size = static_cast<uint8_t>(bytes[at + 4]) | static_cast<uint8_t>(bytes[at + 5]) << 8 |
+                              static_cast<uint8_t>(bytes[at + 6]) << 16 |
+                              static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 7])) << 24;
         const std::string chunk = bytes.substr(at, size);
         if (type == "OPN" && chunk.find("SecurityPolicy#None") == std::string::npos)
             ++s.secureOpens;
@@ -105,7 +102,8 @@ private slots:
     void anonymousWithoutSecurityNeedsNoDecision();
 
 private:
-    ScanSettings settings(const NodeServer &server, const std::string &pki, int mode = 2, int policy = 3) const;
+    ScanSettings settings(const NodeServer &server, const std::string &pki, int mode = 2,
+                          int policy = 3) const;
 
     TestCertificate m_ca;
     TestCertificate m_self;
@@ -155,10 +153,11 @@ void TestTrust::initTestCase()
         const std::string key = pathIn(m_files, s.name) + ".key";
         QVERIFY(writeTestFile(cert, s.certificate->certificatePem));
         QVERIFY(writeTestFile(key, s.certificate->privateKeyPem));
-        QVERIFY2(s.server->start({QStringLiteral("--cert"), QString::fromStdString(cert), QStringLiteral("--key"),
-                                  QString::fromStdString(key), QStringLiteral("--application-uri"),
-                                  QStringLiteral("urn:cfg4416:test-server")}),
-                 qPrintable(s.server->error()));
+        QVERIFY2(
+            s.server->start({QStringLiteral("--cert"), QString::fromStdString(cert), QStringLiteral("--key"),
+                             QString::fromStdString(key), QStringLiteral("--application-uri"),
+                             QStringLiteral("urn:cfg4416:test-server")}),
+            qPrintable(s.server->error()));
     }
     for (const auto &s : servers)
         QVERIFY2(s.server->waitReady(), qPrintable(s.server->error()));
@@ -176,50 +175,50 @@ ScanSettings TestTrust::settings(const NodeServer &server, const std::string &pk
 
 void TestTrust::acceptanceRules_data()
 {
-    QTest::addColumn<QString>("certificate");  // which one the server presents
-    QTest::addColumn<QStringList>("trusted");  // what trusted/certs holds
-    QTest::addColumn<QStringList>("issuers");  // what issuers/certs holds
-    QTest::addColumn<bool>("revokeIt");        // a CRL of the CA in trusted/crl revokes it
+    QTest::addColumn<QString>("certificate"); // which one the server presents
+    QTest::addColumn<QStringList>("trusted"); // what trusted/certs holds
+    QTest::addColumn<QStringList>("issuers"); // what issuers/certs holds
+    QTest::addColumn<bool>("revokeIt");       // a CRL of the CA in trusted/crl revokes it
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("policy");
     QTest::addColumn<Findings>("findings");
 
     using F = CertificateFinding;
     const int b256 = 3;
-    QTest::newRow("self-signed-unknown") << "self" << QStringList() << QStringList() << false << "127.0.0.1" << b256
-                                         << Findings{F::Untrusted};
-    QTest::newRow("self-signed-trusted") << "self" << QStringList{"self"} << QStringList() << false << "127.0.0.1"
-                                         << b256 << Findings{};
-    QTest::newRow("trusted-by-host-name") << "self" << QStringList{"self"} << QStringList() << false << "localhost"
-                                          << b256 << Findings{};
+    QTest::newRow("self-signed-unknown")
+        << "self" << QStringList() << QStringList() << false << "127.0.0.1" << b256 << Findings{F::Untrusted};
+    QTest::newRow("self-signed-trusted")
+        << "self" << QStringList{"self"} << QStringList() << false << "127.0.0.1" << b256 << Findings{};
+    QTest::newRow("trusted-by-host-name")
+        << "self" << QStringList{"self"} << QStringList() << false << "localhost" << b256 << Findings{};
     QTest::newRow("host-name-not-named") << "self" << QStringList{"self"} << QStringList() << false << "plc-7"
                                          << b256 << Findings{F::HostNameMismatch};
-    QTest::newRow("expired-trusted") << "expired" << QStringList{"expired"} << QStringList() << false << "127.0.0.1"
-                                     << b256 << Findings{F::TimeInvalid};
-    QTest::newRow("expired-unknown") << "expired" << QStringList() << QStringList() << false << "127.0.0.1" << b256
-                                     << Findings{F::Untrusted, F::TimeInvalid};
-    QTest::newRow("not-yet-valid") << "future" << QStringList{"future"} << QStringList() << false << "127.0.0.1"
-                                   << b256 << Findings{F::TimeInvalid};
+    QTest::newRow("expired-trusted") << "expired" << QStringList{"expired"} << QStringList() << false
+                                     << "127.0.0.1" << b256 << Findings{F::TimeInvalid};
+    QTest::newRow("expired-unknown") << "expired" << QStringList() << QStringList() << false << "127.0.0.1"
+                                     << b256 << Findings{F::Untrusted, F::TimeInvalid};
+    QTest::newRow("not-yet-valid") << "future" << QStringList{"future"} << QStringList() << false
+                                   << "127.0.0.1" << b256 << Findings{F::TimeInvalid};
     QTest::newRow("other-application") << "wrong-uri" << QStringList{"wrong-uri"} << QStringList() << false
                                        << "127.0.0.1" << b256 << Findings{F::UriMismatch};
-    QTest::newRow("ca-trusted") << "issued" << QStringList{"ca"} << QStringList() << false << "127.0.0.1" << b256
-                                << Findings{};
-    QTest::newRow("ca-only-an-issuer") << "issued" << QStringList() << QStringList{"ca"} << false << "127.0.0.1"
-                                       << b256 << Findings{F::Untrusted};
+    QTest::newRow("ca-trusted") << "issued" << QStringList{"ca"} << QStringList() << false << "127.0.0.1"
+                                << b256 << Findings{};
+    QTest::newRow("ca-only-an-issuer") << "issued" << QStringList() << QStringList{"ca"} << false
+                                       << "127.0.0.1" << b256 << Findings{F::Untrusted};
     QTest::newRow("ca-unknown") << "issued" << QStringList() << QStringList() << false << "127.0.0.1" << b256
                                 << Findings{F::Untrusted};
-    QTest::newRow("revoked-by-crl") << "issued" << QStringList{"ca"} << QStringList() << true << "127.0.0.1" << b256
-                                    << Findings{F::Revoked};
-    QTest::newRow("forged-signature") << "forged" << QStringList{"ca"} << QStringList() << false << "127.0.0.1"
-                                      << b256 << Findings{F::SignatureInvalid};
+    QTest::newRow("revoked-by-crl") << "issued" << QStringList{"ca"} << QStringList() << true << "127.0.0.1"
+                                    << b256 << Findings{F::Revoked};
+    QTest::newRow("forged-signature") << "forged" << QStringList{"ca"} << QStringList() << false
+                                      << "127.0.0.1" << b256 << Findings{F::SignatureInvalid};
     QTest::newRow("1024-bits-for-Basic256Sha256") << "small" << QStringList{"small"} << QStringList() << false
                                                   << "127.0.0.1" << b256 << Findings{F::UnsuitableForPolicy};
-    QTest::newRow("1024-bits-for-Basic256") << "small" << QStringList{"small"} << QStringList() << false
-                                            << "127.0.0.1" << 2 << Findings{};
-    QTest::newRow("sha1-for-Aes128") << "sha1" << QStringList{"sha1"} << QStringList() << false << "127.0.0.1" << 4
-                                     << Findings{F::UnsuitableForPolicy};
-    QTest::newRow("sha1-for-Basic128Rsa15") << "sha1" << QStringList{"sha1"} << QStringList() << false
-                                            << "127.0.0.1" << 1 << Findings{};
+    QTest::newRow("1024-bits-for-Basic256")
+        << "small" << QStringList{"small"} << QStringList() << false << "127.0.0.1" << 2 << Findings{};
+    QTest::newRow("sha1-for-Aes128") << "sha1" << QStringList{"sha1"} << QStringList() << false << "127.0.0.1"
+                                     << 4 << Findings{F::UnsuitableForPolicy};
+    QTest::newRow("sha1-for-Basic128Rsa15")
+        << "sha1" << QStringList{"sha1"} << QStringList() << false << "127.0.0.1" << 1 << Findings{};
 }
 
 void TestTrust::acceptanceRules()
@@ -260,11 +259,13 @@ void TestTrust::acceptanceRules()
     QDir().mkpath(root + QStringLiteral("/trusted/crl"));
     // Other tools name their files as they like and write PEM as often as DER.
     for (const QString &name : trusted)
-        QVERIFY(writeTestFile((root + QStringLiteral("/trusted/certs/") + name + QStringLiteral(".pem")).toStdString(),
-                              made[name].certificatePem));
+        QVERIFY(writeTestFile(
+            (root + QStringLiteral("/trusted/certs/") + name + QStringLiteral(".pem")).toStdString(),
+            made[name].certificatePem));
     for (const QString &name : issuers)
-        QVERIFY(writeTestFile((root + QStringLiteral("/issuers/certs/") + name + QStringLiteral(".der")).toStdString(),
-                              made[name].der));
+        QVERIFY(writeTestFile(
+            (root + QStringLiteral("/issuers/certs/") + name + QStringLiteral(".der")).toStdString(),
+            made[name].der));
     if (revokeIt)
         QVERIFY(writeTestFile((root + QStringLiteral("/trusted/crl/ca.crl")).toStdString(),
                               makeTestCrl(m_ca, {m_issued.serial})));
@@ -272,9 +273,10 @@ void TestTrust::acceptanceRules()
         QVERIFY(writeTestFile((root + QStringLiteral("/trusted/crl/ca.crl")).toStdString(),
                               makeTestCrl(m_ca, {m_issued.serial + 1000})));
 
-    const CertificateCheck check = TrustStore(root.toStdString())
-                                       .check(made[certificate].der, "urn:cfg4416:test-server", host.toStdString(),
-                                              SecurityPolicy::byId(static_cast<SecurityPolicyId>(policy)));
+    const CertificateCheck check =
+        TrustStore(root.toStdString())
+            .check(made[certificate].der, "urn:cfg4416:test-server", host.toStdString(),
+                   SecurityPolicy::byId(static_cast<SecurityPolicyId>(policy)));
     QCOMPARE(check.findings, findings);
     QCOMPARE(check.certificate.sha1.size(), size_t(40));
     QCOMPARE(check.certificate.sha256.size(), size_t(64));
@@ -302,8 +304,9 @@ void TestTrust::trustRejectAndList()
     QFile file(pki.path() + QStringLiteral("/trusted/certs/") + name);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().toStdString(), m_self.der);
-    QVERIFY(store.check(m_self.der, "urn:cfg4416:test-server", "127.0.0.1", policy(SecurityPolicyId::Basic256))
-                .accepted());
+    QVERIFY(
+        store.check(m_self.der, "urn:cfg4416:test-server", "127.0.0.1", policy(SecurityPolicyId::Basic256))
+            .accepted());
 
     QVERIFY(store.trust(m_ca.der, error));
     QVERIFY(store.reject(m_self.der, error));
@@ -315,15 +318,17 @@ void TestTrust::trustRejectAndList()
     QCOMPARE(entries[1].place, std::string("rejected"));
     QCOMPARE(entries[1].certificate.der, m_self.der);
     QCOMPARE(entries[1].certificate.applicationUri, std::string("urn:cfg4416:test-server"));
-    QVERIFY(!store.check(m_self.der, "urn:cfg4416:test-server", "127.0.0.1", policy(SecurityPolicyId::Basic256))
-                 .accepted());
+    QVERIFY(
+        !store.check(m_self.der, "urn:cfg4416:test-server", "127.0.0.1", policy(SecurityPolicyId::Basic256))
+             .accepted());
 }
 
 void TestTrust::unreadableCertificate()
 {
     QTemporaryDir pki;
-    const CertificateCheck check = TrustStore(pki.path().toStdString())
-                                       .check("not a certificate", "urn:x", "h", policy(SecurityPolicyId::Basic256));
+    const CertificateCheck check =
+        TrustStore(pki.path().toStdString())
+            .check("not a certificate", "urn:x", "h", policy(SecurityPolicyId::Basic256));
     QCOMPARE(check.findings, Findings{CertificateFinding::Unreadable});
     QVERIFY(!check.accepted());
     QVERIFY(!check.canBeTrusted());
@@ -332,7 +337,8 @@ void TestTrust::unreadableCertificate()
 void TestTrust::serverCertificates_data()
 {
     QTest::addColumn<QString>("server");
-    QTest::addColumn<QString>("trust"); // what the store holds: "", "self", "ca", "ca-issuer", "expired", "wrong-uri"
+    QTest::addColumn<QString>(
+        "trust"); // what the store holds: "", "self", "ca", "ca-issuer", "expired", "wrong-uri"
     QTest::addColumn<uint>("status");
     QTest::newRow("trusted") << "self"
                              << "self" << 0u;
@@ -379,7 +385,8 @@ void TestTrust::serverCertificates()
         QVERIFY2(r.variables.size() > 50, r.errorText.c_str());
     } else {
         QVERIFY(r.variables.empty());
-        QVERIFY2(QString::fromStdString(r.errorText).contains(QString::fromStdString(r.certificate->certificate.sha1)),
+        QVERIFY2(QString::fromStdString(r.errorText)
+                     .contains(QString::fromStdString(r.certificate->certificate.sha1)),
                  r.errorText.c_str());
     }
 }
@@ -403,8 +410,8 @@ void TestTrust::untrustedStopsBeforeAnythingSecret()
     QTemporaryDir pki;
     auto sent = std::make_shared<std::string>();
     Scanner scanner;
-    scanner.setTransportFactory([sent](const std::string &host, uint16_t port, Deadline deadline, StatusCode &status,
-                                       std::string &error) -> std::unique_ptr<Transport> {
+    scanner.setTransportFactory([sent](const std::string &host, uint16_t port, Deadline deadline,
+                                       StatusCode &status, std::string &error) -> std::unique_ptr<Transport> {
         auto t = std::make_unique<RecordingTransport>(sent);
         status = t->connect(host, port, deadline, error);
         return status ? nullptr : std::move(t);

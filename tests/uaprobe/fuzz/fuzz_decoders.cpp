@@ -131,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // A server's certificate (chain) as the trust store checks and describes it.
     static const SecurityPolicy &policy = SecurityPolicy::byId(SecurityPolicyId::Basic256Sha256);
-    const CertificateCheck check = TrustStore("/nonexistent-pki").check(input, "urn:fuzz", "fuzz-host", policy);
+    const CertificateCheck check =
+        TrustStore("/nonexistent-pki").check(input, "urn:fuzz", "fuzz-host", policy);
     (void)check.accepted();
 
     // The server's side of a whole exchange: Hello, open, and two requests.
