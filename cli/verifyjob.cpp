@@ -18,17 +18,22 @@ const char kUsage[] = "usage: cfg4416 verify CONFIG [--pki DIR] [--json]";
 
 QJsonObject variableJson(const ServerOutcome &o, const Finding &f)
 {
-    QJsonObject v{{QStringLiteral("server"), f.server + 1},
-                  {QStringLiteral("list"), f.list == Area::Read ? QStringLiteral("read") : QStringLiteral("write")},
-                  {QStringLiteral("row"), f.row},
-                  {QStringLiteral("displayName"), f.displayName},
-                  {QStringLiteral("address"), o.address},
-                  {QStringLiteral("result"), QLatin1String(kindName(f.kind))},
-                  {QStringLiteral("message"), message(f).render()}};
+    QJsonObject v{
+        {QStringLiteral("server"), f.server + 1},
+        {QStringLiteral("list"), f.list == Area::Read ? QStringLiteral("read") : QStringLiteral("write")},
+        {QStringLiteral("row"), f.row},
+        {QStringLiteral("displayName"), f.displayName},
+        {QStringLiteral("address"), o.address},
+        {QStringLiteral("result"), QLatin1String(kindName(f.kind))},
+        {QStringLiteral("message"), message(f).render()}};
     switch (f.kind) {
     case Kind::NodeIdUnknown:
-    case Kind::NodeNotRead: v[QStringLiteral("status")] = f.status; break;
-    case Kind::NotAVariable: v[QStringLiteral("nodeClass")] = f.nodeClass; break;
+    case Kind::NodeNotRead:
+        v[QStringLiteral("status")] = f.status;
+        break;
+    case Kind::NotAVariable:
+        v[QStringLiteral("nodeClass")] = f.nodeClass;
+        break;
     case Kind::DataTypeDiffers:
         v[QStringLiteral("serverType")] = f.serverType;
         v[QStringLiteral("varType")] = f.configuredType;
@@ -38,7 +43,8 @@ QJsonObject variableJson(const ServerOutcome &o, const Finding &f)
         v[QStringLiteral("length")] = f.have;
         v[QStringLiteral("startPlusLength")] = f.need;
         break;
-    default: break;
+    default:
+        break;
     }
     return v;
 }

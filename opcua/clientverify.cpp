@@ -45,15 +45,24 @@ QString nodeClassName(int32_t nodeClass)
 {
     using namespace uaprobe::NodeClass;
     switch (nodeClass) {
-    case Object: return QStringLiteral("Object");
-    case Variable: return QStringLiteral("Variable");
-    case Method: return QStringLiteral("Method");
-    case ObjectType: return QStringLiteral("ObjectType");
-    case VariableType: return QStringLiteral("VariableType");
-    case ReferenceType: return QStringLiteral("ReferenceType");
-    case uaprobe::NodeClass::DataType: return QStringLiteral("DataType");
-    case View: return QStringLiteral("View");
-    default: return QString::number(nodeClass);
+    case Object:
+        return QStringLiteral("Object");
+    case Variable:
+        return QStringLiteral("Variable");
+    case Method:
+        return QStringLiteral("Method");
+    case ObjectType:
+        return QStringLiteral("ObjectType");
+    case VariableType:
+        return QStringLiteral("VariableType");
+    case ReferenceType:
+        return QStringLiteral("ReferenceType");
+    case uaprobe::NodeClass::DataType:
+        return QStringLiteral("DataType");
+    case View:
+        return QStringLiteral("View");
+    default:
+        return QString::number(nodeClass);
     }
 }
 
@@ -132,8 +141,9 @@ Finding judge(const Target &t, const uaprobe::NodeFacts &f)
     out.displayName = t.displayName;
 
     if (isBad(f.status)) {
-        out.kind = f.status == Status::BadNodeIdUnknown || f.status == Status::BadNodeIdInvalid ? Kind::NodeIdUnknown
-                                                                                               : Kind::NodeNotRead;
+        out.kind = f.status == Status::BadNodeIdUnknown || f.status == Status::BadNodeIdInvalid
+                       ? Kind::NodeIdUnknown
+                       : Kind::NodeNotRead;
         out.status = QString::fromStdString(statusName(f.status));
         return out;
     }
@@ -186,9 +196,9 @@ Finding judge(const Target &t, const uaprobe::NodeFacts &f)
             out.have = have;
             out.need = need;
         }
-    } else if (isStringTypeCode(t.variable.dataType) && valueScalar
-               && (f.valueType == BuiltinType::String || f.valueType == BuiltinType::ByteString)
-               && qint64(f.valueBytes) > need) {
+    } else if (isStringTypeCode(t.variable.dataType) && valueScalar &&
+               (f.valueType == BuiltinType::String || f.valueType == BuiltinType::ByteString) &&
+               qint64(f.valueBytes) > need) {
         out.kind = Kind::StringTooLong;
         out.have = qint64(f.valueBytes);
         out.need = need;
@@ -199,16 +209,24 @@ Finding judge(const Target &t, const uaprobe::NodeFacts &f)
 MessageText message(const Finding &f)
 {
     switch (f.kind) {
-    case Kind::Ok: return MessageText::of(Text::Ok);
+    case Kind::Ok:
+        return MessageText::of(Text::Ok);
     case Kind::NodeIdUnknown:
-    case Kind::NodeNotRead: return MessageText::of(Text::NodeNotRead).value(f.status);
-    case Kind::NotAVariable: return MessageText::of(Text::NotAVariable).value(f.nodeClass);
+    case Kind::NodeNotRead:
+        return MessageText::of(Text::NodeNotRead).value(f.status);
+    case Kind::NotAVariable:
+        return MessageText::of(Text::NotAVariable).value(f.nodeClass);
     case Kind::DataTypeDiffers:
-        return MessageText::of(Text::DataTypeDiffers).value(f.serverType + QStringLiteral(" / ") + f.configuredType);
-    case Kind::NotReadable: return MessageText::of(Text::NotReadable);
-    case Kind::NotWritable: return MessageText::of(Text::NotWritable);
-    case Kind::ArrayTooShort: return MessageText::formatted(Text::ArrayTooShort, {f.have, f.need});
-    case Kind::StringTooLong: return MessageText::formatted(Text::StringTooLong, {f.have, f.need});
+        return MessageText::of(Text::DataTypeDiffers)
+            .value(f.serverType + QStringLiteral(" / ") + f.configuredType);
+    case Kind::NotReadable:
+        return MessageText::of(Text::NotReadable);
+    case Kind::NotWritable:
+        return MessageText::of(Text::NotWritable);
+    case Kind::ArrayTooShort:
+        return MessageText::formatted(Text::ArrayTooShort, {f.have, f.need});
+    case Kind::StringTooLong:
+        return MessageText::formatted(Text::StringTooLong, {f.have, f.need});
     }
     return {};
 }
@@ -232,15 +250,24 @@ QString unreachableLine(const ServerOutcome &o)
 const char *kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Ok: return "ok";
-    case Kind::NodeIdUnknown: return "nodeIdUnknown";
-    case Kind::NodeNotRead: return "nodeNotRead";
-    case Kind::NotAVariable: return "notAVariable";
-    case Kind::DataTypeDiffers: return "dataTypeDiffers";
-    case Kind::NotReadable: return "notReadable";
-    case Kind::NotWritable: return "notWritable";
-    case Kind::ArrayTooShort: return "arrayTooShort";
-    case Kind::StringTooLong: return "stringTooLong";
+    case Kind::Ok:
+        return "ok";
+    case Kind::NodeIdUnknown:
+        return "nodeIdUnknown";
+    case Kind::NodeNotRead:
+        return "nodeNotRead";
+    case Kind::NotAVariable:
+        return "notAVariable";
+    case Kind::DataTypeDiffers:
+        return "dataTypeDiffers";
+    case Kind::NotReadable:
+        return "notReadable";
+    case Kind::NotWritable:
+        return "notWritable";
+    case Kind::ArrayTooShort:
+        return "arrayTooShort";
+    case Kind::StringTooLong:
+        return "stringTooLong";
     }
     return "?";
 }
@@ -267,7 +294,8 @@ ServerOutcome verifyServer(const TOPC_UA_Server &server, int index, const QList<
         verifier.setTransportFactory(options.transportFactory);
     const uaprobe::VerifyResult result = verifier.verify(settings, queries, progress, cancel);
     if (!result.ok()) {
-        outcome.cancelled = result.status == uaprobe::Status::BadRequestCancelledByClient && cancel && cancel->load();
+        outcome.cancelled =
+            result.status == uaprobe::Status::BadRequestCancelledByClient && cancel && cancel->load();
         uaprobe::ScanResult failure;
         failure.status = result.status;
         failure.errorText = result.errorText;
@@ -276,7 +304,8 @@ ServerOutcome verifyServer(const TOPC_UA_Server &server, int index, const QList<
         failure.certificateRefused = result.certificateRefused;
         outcome.reason = scanFailureText(failure);
         if (result.certificateRefused && result.certificate)
-            outcome.reason += QStringLiteral(" (%1)").arg(certificateInOneLine(result.certificate->certificate));
+            outcome.reason +=
+                QStringLiteral(" (%1)").arg(certificateInOneLine(result.certificate->certificate));
         return outcome;
     }
     outcome.reached = true;
@@ -291,14 +320,21 @@ namespace {
 // What a session depends on: entries alike in all of it name one server as one user.
 QStringList connectionKey(const TOPC_UA_Server &s)
 {
-    return {s.ServerAddress.trimmed(), s.Authorization, s.UserName, s.Password, s.Certificate, s.PrivateKey,
-            s.SecurityType, s.SecurityPolicy};
+    return {s.ServerAddress.trimmed(),
+            s.Authorization,
+            s.UserName,
+            s.Password,
+            s.Certificate,
+            s.PrivateKey,
+            s.SecurityType,
+            s.SecurityPolicy};
 }
 
 } // namespace
 
 QList<ServerOutcome> verifyServers(const OpcUaServerList &servers, const AreaMap::GridRows &gridRows,
-                                   const Options &options, const std::function<void(const RunProgress &)> &progress,
+                                   const Options &options,
+                                   const std::function<void(const RunProgress &)> &progress,
                                    const std::atomic<bool> *cancel)
 {
     // One session for the entries of each server: their targets one after the other.

@@ -20,7 +20,8 @@ using AreaMap::Area;
 
 // Text-table entries of the verification (the client access window's block).
 namespace Text {
-enum : int {
+enum : int
+{
     Ok = 1233,
     Button = 1350,
     Summary = 1351,
@@ -39,8 +40,8 @@ enum : int {
 enum class Kind
 {
     Ok,
-    NodeIdUnknown,   // the server does not know the node id (or finds it invalid)
-    NodeNotRead,     // the server refused the node for another reason
+    NodeIdUnknown, // the server does not know the node id (or finds it invalid)
+    NodeNotRead,   // the server refused the node for another reason
     NotAVariable,
     DataTypeDiffers, // data type, or array against single value
     NotReadable,     // a read variable the access level does not let read
@@ -54,7 +55,7 @@ struct Target
 {
     int server = -1; // index from 0
     Area list = Area::Read;
-    int row = 0;     // from 1
+    int row = 0; // from 1
     QString displayName;
     TOPC_UA_Variable variable;
     uaprobe::NodeQuery query;
@@ -83,8 +84,8 @@ struct ServerOutcome
     QString address;
     bool reached = false;
     bool cancelled = false;
-    QString reason;            // why the server could not be reached, in the user's language
-    QList<Finding> variables;  // one per target, in target order, when reached
+    QString reason;           // why the server could not be reached, in the user's language
+    QList<Finding> variables; // one per target, in target order, when reached
 };
 
 // The node id the device asks for: the identifier in the form of its node type, in its namespace.
@@ -137,7 +138,8 @@ struct RunProgress
     size_t variables = 0;
 };
 QList<ServerOutcome> verifyServers(const OpcUaServerList &servers, const AreaMap::GridRows &gridRows,
-                                   const Options &options, const std::function<void(const RunProgress &)> &progress = {},
+                                   const Options &options,
+                                   const std::function<void(const RunProgress &)> &progress = {},
                                    const std::atomic<bool> *cancel = nullptr);
 
 struct Totals

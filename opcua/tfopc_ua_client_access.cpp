@@ -962,11 +962,13 @@ void TFOPC_UA_Client_Access::Btn_VerifyClick()
     m_verifyProgress->setAutoReset(false);
     m_verifyProgress->setMinimumDuration(0);
     m_verifyProgress->setRange(0, 0);
-    m_verifyProgress->setLabelText(MessageText::formatted(ClientVerify::Text::Progress, {0, 0, 0, 0}).render());
+    m_verifyProgress->setLabelText(
+        MessageText::formatted(ClientVerify::Text::Progress, {0, 0, 0, 0}).render());
     connect(m_verifyProgress, &QProgressDialog::canceled, m_verifyWorker, &VerifyWorker::cancel);
     connect(m_verifyWorker, &VerifyWorker::progressChanged, this, &TFOPC_UA_Client_Access::verifyProgressed,
             Qt::QueuedConnection);
-    connect(m_verifyWorker, &QThread::finished, this, &TFOPC_UA_Client_Access::verifyFinished, Qt::QueuedConnection);
+    connect(m_verifyWorker, &QThread::finished, this, &TFOPC_UA_Client_Access::verifyFinished,
+            Qt::QueuedConnection);
     m_btnVerify->setEnabled(false);
     m_verifyWorker->start();
     m_verifyProgress->show();
@@ -1033,7 +1035,8 @@ void TFOPC_UA_Client_Access::showVerifyMarks()
             continue;
         for (const ClientVerify::Finding &f : o.variables) {
             GridModel *model = f.list == AreaMap::Area::Read ? m_readModel : m_writeModel;
-            model->setRowMark(f.row - 1, f.ok() ? kOkColor : kFindingColor, ClientVerify::message(f).render());
+            model->setRowMark(f.row - 1, f.ok() ? kOkColor : kFindingColor,
+                              ClientVerify::message(f).render());
         }
     }
 }

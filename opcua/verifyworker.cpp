@@ -2,7 +2,8 @@
 
 VerifyWorker::VerifyWorker(OpcUaServerList servers, AreaMap::GridRows gridRows, ClientVerify::Options options,
                            QObject *parent)
-    : QThread(parent), m_servers(std::move(servers)), m_gridRows(std::move(gridRows)), m_options(std::move(options))
+    : QThread(parent), m_servers(std::move(servers)), m_gridRows(std::move(gridRows)),
+      m_options(std::move(options))
 {
 }
 

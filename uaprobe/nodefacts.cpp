@@ -25,8 +25,10 @@ bool isIntegerScalar(const Variant &v)
     case BuiltinType::Int16:
     case BuiltinType::UInt16:
     case BuiltinType::Int32:
-    case BuiltinType::UInt32: return true;
-    default: return false;
+    case BuiltinType::UInt32:
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -60,13 +62,15 @@ NodeFacts factsFrom(const DataValue *values, size_t count)
         f.nodeClass = static_cast<int32_t>(nodeClass.value.signedValue);
     else if (!isBad(f.status))
         f.status = Status::BadUnexpectedError; // a node without a class cannot be judged
-    if (count > 1 && usable(values[1]) && values[1].value.type == BuiltinType::NodeId && !values[1].value.isArray) {
+    if (count > 1 && usable(values[1]) && values[1].value.type == BuiltinType::NodeId &&
+        !values[1].value.isArray) {
         f.dataTypeId = values[1].value.nodeId;
         f.dataType = dataTypeCodeOf(*f.dataTypeId);
     }
     if (count > 2 && usable(values[2]) && isIntegerScalar(values[2].value))
         f.valueRank = static_cast<int32_t>(values[2].value.signedValue);
-    if (count > 3 && usable(values[3]) && values[3].value.isArray && values[3].value.type == BuiltinType::UInt32)
+    if (count > 3 && usable(values[3]) && values[3].value.isArray &&
+        values[3].value.type == BuiltinType::UInt32)
         f.arrayDimensions = values[3].value.unsignedArray;
     if (count > 4 && usable(values[4]) && isIntegerScalar(values[4].value))
         f.accessLevel = static_cast<uint8_t>(values[4].value.unsignedValue);
@@ -78,8 +82,8 @@ NodeFacts factsFrom(const DataValue *values, size_t count)
             f.valueType = value.value.type;
             f.valueIsArray = value.value.isArray;
             f.valueArrayLength = value.value.arrayLength;
-            if (!f.valueIsArray
-                && (value.value.type == BuiltinType::String || value.value.type == BuiltinType::ByteString))
+            if (!f.valueIsArray &&
+                (value.value.type == BuiltinType::String || value.value.type == BuiltinType::ByteString))
                 f.valueBytes = value.value.text.size();
         }
     }

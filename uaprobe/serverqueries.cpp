@@ -22,11 +22,16 @@ uint32_t limitValue(const DataValue &v)
     case BuiltinType::Byte:
     case BuiltinType::UInt16:
     case BuiltinType::UInt32:
-    case BuiltinType::UInt64: return static_cast<uint32_t>(std::min<uint64_t>(v.value.unsignedValue, 0xFFFFFFFFu));
+    case BuiltinType::UInt64:
+        return static_cast<uint32_t>(std::min<uint64_t>(v.value.unsignedValue, 0xFFFFFFFFu));
     case BuiltinType::Int16:
     case BuiltinType::Int32:
-    case BuiltinType::Int64: return v.value.signedValue > 0 ? static_cast<uint32_t>(std::min<int64_t>(v.value.signedValue, 0xFFFFFFFF)) : 0;
-    default: return 0;
+    case BuiltinType::Int64:
+        return v.value.signedValue > 0
+                   ? static_cast<uint32_t>(std::min<int64_t>(v.value.signedValue, 0xFFFFFFFF))
+                   : 0;
+    default:
+        return 0;
     }
 }
 
@@ -38,9 +43,9 @@ bool isLocal(const ExpandedNodeId &id)
 
 bool shouldSplit(StatusCode s, size_t batch, const UaClient &client)
 {
-    return batch > 1 && client.isConnected()
-           && (s == Status::BadTooManyOperations || s == Status::BadResponseTooLarge
-               || s == Status::BadEncodingLimitsExceeded || s == Status::BadRequestTooLarge);
+    return batch > 1 && client.isConnected() &&
+           (s == Status::BadTooManyOperations || s == Status::BadResponseTooLarge ||
+            s == Status::BadEncodingLimitsExceeded || s == Status::BadRequestTooLarge);
 }
 
 StatusCode readOperationLimits(UaClient &client, uint32_t &browseBatch, uint32_t &readBatch)

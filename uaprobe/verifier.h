@@ -20,8 +20,8 @@ struct VerifyProgress
 struct VerifyResult
 {
     StatusCode status = Status::Good;
-    std::string errorText; // empty on success; English, for logs
-    Failure failure;       // what the program tells the user
+    std::string errorText;        // empty on success; English, for logs
+    Failure failure;              // what the program tells the user
     std::vector<NodeFacts> nodes; // one per query, in their order, when ok()
     std::optional<CertificateCheck> certificate;
     bool certificateRefused = false;

@@ -14,8 +14,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,8 +74,9 @@ int main(int argc, char **argv)
     QProcess node;
     node.setWorkingDirectory(QStringLiteral(UAPROBE_PEER_DIR));
     node.start(QStringLiteral("node"),
-               {QStringLiteral("--security-revert=CVE-2023-46809"), QStringLiteral("testserver.js"), QString::number(port),
-                pki.path(), QStringLiteral("--tree"), QStringLiteral("%1x%2").arg(kServers).arg(kVariables)});
+               {QStringLiteral("--security-revert=CVE-2023-46809"), QStringLiteral("testserver.js"),
+                QString::number(port), pki.path(), QStringLiteral("--tree"),
+                QStringLiteral("%1x%2").arg(kServers).arg(kVariables)});
     QByteArray out;
     QElapsedTimer wait;
     wait.start();
@@ -84,7 +85,8 @@ int main(int argc, char **argv)
         out += node.readAllStandardOutput();
     }
     if (!out.contains("READY")) {
-        std::fprintf(stderr, "the node-opcua server did not start (is node-opcua installed in %s?)\n", UAPROBE_PEER_DIR);
+        std::fprintf(stderr, "the node-opcua server did not start (is node-opcua installed in %s?)\n",
+                     UAPROBE_PEER_DIR);
         return 2;
     }
     const QString url = QStringLiteral("opc.tcp://127.0.0.1:%1").arg(port);
@@ -132,7 +134,8 @@ int main(int argc, char **argv)
         ClientVerify::verifyServers(sessionsOnly, {}, ownSessions);
         sessionMs.push_back(double(t.nsecsElapsed()) / 1e6);
         if (totals.unreachable || totals.findings || totals.checked != kServers * kVariables) {
-            std::fprintf(stderr, "the verification did not hold: %d checked, %d findings, %d servers not reached\n",
+            std::fprintf(stderr,
+                         "the verification did not hold: %d checked, %d findings, %d servers not reached\n",
                          totals.checked, totals.findings, totals.unreachable);
             return 2;
         }
@@ -142,8 +145,8 @@ int main(int argc, char **argv)
     const double s = median(scanMs), v = median(verifyMs);
     std::printf("%-32s %8.1f ms (%zu variables)\n", "scan of the server:", s, scanned);
     const double sep = median(separateMs), sessions = median(sessionMs);
-    std::printf("%-32s %8.1f ms (%d variables of %d servers, one shared session)\n", "verify as the job runs it:", v,
-                totals.checked, kServers);
+    std::printf("%-32s %8.1f ms (%d variables of %d servers, one shared session)\n",
+                "verify as the job runs it:", v, totals.checked, kServers);
     std::printf("%-32s %8.1f ms\n", "verify in a session per entry:", sep);
     std::printf("%-32s %8.1f ms (one variable each)\n", "  of which the sessions alone:", sessions);
     std::printf("verify/scan = %.2f (target <= 2); in %d sessions %.2f, without the sessions' own cost %.2f "

@@ -279,8 +279,9 @@ void tst_ClientVerify::lines()
     f.list = Area::Write;
     f.row = 12;
     f.displayName = QStringLiteral("Set\npoint");
-    QCOMPARE(line(f), QStringLiteral("Server 2, Write row 12: \"Set\\npoint\": The access level of the node does not "
-                                     "allow writing"));
+    QCOMPARE(line(f),
+             QStringLiteral("Server 2, Write row 12: \"Set\\npoint\": The access level of the node does not "
+                            "allow writing"));
     ServerOutcome o;
     o.server = 0;
     o.reason = QStringLiteral("The server at 127.0.0.1:1 refused the connection.");

@@ -73,12 +73,15 @@ void tst_VerifyEditor::init()
 {
     m_dir = new QTemporaryDir;
     TOPC_UA_Server live = serverAt(m_server.url());
-    live.Var_List_R = {variable("Flow", "Types.Double", "Double"), variable("Ghost", "Types.Nothing", "Double"),
+    live.Var_List_R = {variable("Flow", "Types.Double", "Double"),
+                       variable("Ghost", "Types.Nothing", "Double"),
                        variable("Level", "Types.Int16", "Boolean"),
                        variable("Profile", "Checks.FixedArray", "Int16", "2", "9", "Array"),
                        variable("Label", "Types.String", "String", "0", "2")};
-    live.Var_List_W = {variable("Setpoint", "Special.ReadOnly", "Double"), variable("Counter", "Types.Int32", "Int32")};
-    const TOPC_UA_Server down = serverAt(QStringLiteral("opc.tcp://127.0.0.1:%1").arg(NodeServer::freePort()));
+    live.Var_List_W = {variable("Setpoint", "Special.ReadOnly", "Double"),
+                       variable("Counter", "Types.Int32", "Int32")};
+    const TOPC_UA_Server down =
+        serverAt(QStringLiteral("opc.tcp://127.0.0.1:%1").arg(NodeServer::freePort()));
     const QString path = m_dir->filePath(QStringLiteral("OPC_UA_Client.xml"));
     QVERIFY(OpcUaClientFile::save(path, {live, down}));
     m_modals = new ScriptedModals;
@@ -118,23 +121,25 @@ void tst_VerifyEditor::marksEveryRow()
         const QColor ok = read->rowMarkColor(0);
         const QColor finding = read->rowMarkColor(1);
         QVERIFY(ok.isValid() && finding.isValid() && ok != finding);
-        const QStringList readTips{QStringLiteral("OK"),
-                                   QStringLiteral("The node cannot be read on the server: BadNodeIdUnknown"),
-                                   QStringLiteral("The data type differs (server / Var Type): Int16 / Boolean"),
-                                   QStringLiteral("The array is shorter than Start + Length: 10 < 11"),
-                                   QStringLiteral("The string is longer than Start + Length: 4 > 2")};
+        const QStringList readTips{
+            QStringLiteral("OK"), QStringLiteral("The node cannot be read on the server: BadNodeIdUnknown"),
+            QStringLiteral("The data type differs (server / Var Type): Int16 / Boolean"),
+            QStringLiteral("The array is shorter than Start + Length: 10 < 11"),
+            QStringLiteral("The string is longer than Start + Length: 4 > 2")};
         for (int row = 0; row < readTips.size(); ++row) {
             QCOMPARE(read->rowMarkToolTip(row), readTips[row]);
             QCOMPARE(read->rowMarkColor(row), row == 0 ? ok : finding);
             QCOMPARE(read->data(read->index(row, 2), Qt::ToolTipRole).toString(), readTips[row]);
         }
         QVERIFY(!read->rowMarkColor(readTips.size()).isValid()); // an empty row stays unmarked
-        QCOMPARE(write->rowMarkToolTip(0), QStringLiteral("The access level of the node does not allow writing"));
+        QCOMPARE(write->rowMarkToolTip(0),
+                 QStringLiteral("The access level of the node does not allow writing"));
         QCOMPARE(write->rowMarkColor(1), ok);
 
         // The servers: one with findings, one not reached.
         const GridModel *servers = static_cast<const GridModel *>(editor.serverGrid()->model());
-        QCOMPARE(servers->rowMarkToolTip(0), QStringLiteral("Verified 7 variables: 5 findings, 0 servers not reached"));
+        QCOMPARE(servers->rowMarkToolTip(0),
+                 QStringLiteral("Verified 7 variables: 5 findings, 0 servers not reached"));
         QVERIFY(servers->rowMarkToolTip(1).startsWith(QStringLiteral("Server 2 cannot be reached: ")));
 
         // The second server's grids have no marks; back on the first, they are shown again.
@@ -171,7 +176,8 @@ void tst_VerifyEditor::cancelStopsTheRun()
         QProgressDialog *progress = editor.verifyProgressDialog();
         QVERIFY(progress);
         // The live server is done while the silent one still waits.
-        QTRY_VERIFY_WITH_TIMEOUT(progress->labelText().startsWith(QStringLiteral("Verifying: server 2 of 2")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(progress->labelText().startsWith(QStringLiteral("Verifying: server 2 of 2")),
+                                 30000);
         QVERIFY(editor.isVerifying());
         QPushButton *cancel = progress->findChild<QPushButton *>();
         QVERIFY(cancel);
@@ -185,7 +191,8 @@ void tst_VerifyEditor::cancelStopsTheRun()
         QVERIFY(editor.verifyOutcomes()[0].reached);
         QVERIFY(editor.verifyOutcomes()[1].cancelled);
         // A cancelled server is not one that cannot be reached.
-        QCOMPARE(m_messages->texts().value(0), QStringLiteral("Verified 7 variables: 5 findings, 0 servers not reached"));
+        QCOMPARE(m_messages->texts().value(0),
+                 QStringLiteral("Verified 7 variables: 5 findings, 0 servers not reached"));
         QVERIFY(!static_cast<const GridModel *>(editor.serverGrid()->model())->rowMarkColor(1).isValid());
         QVERIFY(editor.findChild<QPushButton *>(QStringLiteral("Btn_Verify"))->isEnabled());
     });

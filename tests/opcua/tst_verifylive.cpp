@@ -8,10 +8,10 @@
 #include "scantesthelpers.h"
 #include "texttable.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,24 +40,37 @@ const Row kRows[] = {
     {"a Double", Area::Read, "String", "Types.Double", "Double", "Variable", "0", "0", Kind::Ok},
     {"an Int32 written", Area::Write, "String", "Types.Int32", "Int32", "Var", "0", "0", Kind::Ok},
     {"a numeric id", Area::Read, "Numeric", "4711", "Double", "Variable", "0", "0", Kind::Ok},
-    {"a GUID id", Area::Read, "Guid", "12345678-9ABC-DEF0-0102-030405060708", "Double", "Variable", "0", "0", Kind::Ok},
+    {"a GUID id", Area::Read, "Guid", "12345678-9ABC-DEF0-0102-030405060708", "Double", "Variable", "0", "0",
+     Kind::Ok},
     {"a byte-string id", Area::Read, "ByteString", "opaque-id", "Double", "Variable", "0", "0", Kind::Ok},
-    {"a subtype of Double", Area::Read, "String", "Special.Duration", "Double", "Variable", "0", "0", Kind::Ok},
-    {"two levels of own types", Area::Read, "String", "Special.Custom", "UInt16", "Variable", "0", "0", Kind::Ok},
-    {"unknown node id", Area::Read, "String", "Types.Nothing", "Double", "Variable", "0", "0", Kind::NodeIdUnknown},
+    {"a subtype of Double", Area::Read, "String", "Special.Duration", "Double", "Variable", "0", "0",
+     Kind::Ok},
+    {"two levels of own types", Area::Read, "String", "Special.Custom", "UInt16", "Variable", "0", "0",
+     Kind::Ok},
+    {"unknown node id", Area::Read, "String", "Types.Nothing", "Double", "Variable", "0", "0",
+     Kind::NodeIdUnknown},
     {"unknown numeric id", Area::Write, "Numeric", "999999", "Double", "Var", "0", "0", Kind::NodeIdUnknown},
     {"an object", Area::Read, "String", "Special", "Double", "Variable", "0", "0", Kind::NotAVariable},
-    {"Int16 as Boolean", Area::Read, "String", "Types.Int16", "Boolean", "Variable", "0", "0", Kind::DataTypeDiffers},
-    {"LocalizedText", Area::Write, "String", "Special.Text", "String", "Var", "0", "0", Kind::DataTypeDiffers},
-    {"a single value as an array", Area::Read, "String", "Types.Int16", "Int16", "Array", "0", "2", Kind::DataTypeDiffers},
-    {"an array as a single value", Area::Read, "String", "Checks.FixedArray", "Int16", "Variable", "0", "0", Kind::DataTypeDiffers},
-    {"read from write-only", Area::Read, "String", "Checks.WriteOnly", "Double", "Variable", "0", "0", Kind::NotReadable},
-    {"written to read-only", Area::Write, "String", "Special.ReadOnly", "Double", "Var", "0", "0", Kind::NotWritable},
+    {"Int16 as Boolean", Area::Read, "String", "Types.Int16", "Boolean", "Variable", "0", "0",
+     Kind::DataTypeDiffers},
+    {"LocalizedText", Area::Write, "String", "Special.Text", "String", "Var", "0", "0",
+     Kind::DataTypeDiffers},
+    {"a single value as an array", Area::Read, "String", "Types.Int16", "Int16", "Array", "0", "2",
+     Kind::DataTypeDiffers},
+    {"an array as a single value", Area::Read, "String", "Checks.FixedArray", "Int16", "Variable", "0", "0",
+     Kind::DataTypeDiffers},
+    {"read from write-only", Area::Read, "String", "Checks.WriteOnly", "Double", "Variable", "0", "0",
+     Kind::NotReadable},
+    {"written to read-only", Area::Write, "String", "Special.ReadOnly", "Double", "Var", "0", "0",
+     Kind::NotWritable},
     {"a whole array", Area::Read, "String", "Checks.FixedArray", "Int16", "Array", "0", "10", Kind::Ok},
-    {"past a fixed array", Area::Read, "String", "Checks.FixedArray", "Int16", "Array", "2", "9", Kind::ArrayTooShort},
-    {"past an open array", Area::Read, "String", "Checks.OpenArray", "Double", "Array", "0", "6", Kind::ArrayTooShort},
+    {"past a fixed array", Area::Read, "String", "Checks.FixedArray", "Int16", "Array", "2", "9",
+     Kind::ArrayTooShort},
+    {"past an open array", Area::Read, "String", "Checks.OpenArray", "Double", "Array", "0", "6",
+     Kind::ArrayTooShort},
     {"a string that fits", Area::Read, "String", "Types.String", "String", "Variable", "0", "4", Kind::Ok},
-    {"a string too long", Area::Read, "String", "Types.String", "String", "Variable", "0", "2", Kind::StringTooLong},
+    {"a string too long", Area::Read, "String", "Types.String", "String", "Variable", "0", "2",
+     Kind::StringTooLong},
 };
 
 TOPC_UA_Variable variableOf(const Row &r)
@@ -171,9 +184,14 @@ void tst_VerifyLive::findings()
         QCOMPARE(f.have, 4);
         QCOMPARE(f.need, 2);
         break;
-    case Kind::NodeIdUnknown: QCOMPARE(f.status, QStringLiteral("BadNodeIdUnknown")); break;
-    case Kind::NotAVariable: QCOMPARE(f.nodeClass, QStringLiteral("Object")); break;
-    default: break;
+    case Kind::NodeIdUnknown:
+        QCOMPARE(f.status, QStringLiteral("BadNodeIdUnknown"));
+        break;
+    case Kind::NotAVariable:
+        QCOMPARE(f.nodeClass, QStringLiteral("Object"));
+        break;
+    default:
+        break;
     }
 }
 
@@ -296,7 +314,8 @@ ProcessResult tst_VerifyLive::runJob(const OpcUaServerList &servers, const QStri
         return {};
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CFG4416_HOME"), m_home.path());
-    return runProcess(cfg4416Executable(), QStringList{QStringLiteral("verify"), config.path()} + options, env, 120000);
+    return runProcess(cfg4416Executable(), QStringList{QStringLiteral("verify"), config.path()} + options,
+                      env, 120000);
 }
 
 void tst_VerifyLive::jobLinesAndJson()
@@ -309,10 +328,12 @@ void tst_VerifyLive::jobLinesAndJson()
     QCOMPARE(text.exitCode, 1);
     const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), qsizetype(std::size(kRows)));
-    QVERIFY2(lines.contains(QStringLiteral("Server 2, Read row 2: \"a numeric id\": OK")), qPrintable(text.out));
-    QVERIFY2(lines.contains(QStringLiteral("Server 2, Write row 4: \"written to read-only\": The access level of "
-                                           "the node does not allow writing")),
+    QVERIFY2(lines.contains(QStringLiteral("Server 2, Read row 2: \"a numeric id\": OK")),
              qPrintable(text.out));
+    QVERIFY2(
+        lines.contains(QStringLiteral("Server 2, Write row 4: \"written to read-only\": The access level of "
+                                      "the node does not allow writing")),
+        qPrintable(text.out));
     QVERIFY2(text.err.contains(QStringLiteral("Verified 21 variables: 12 findings, 0 servers not reached")),
              qPrintable(text.err));
 
@@ -358,9 +379,10 @@ void tst_VerifyLive::jobExitCodes()
     QCOMPARE(r.exitCode, exitCode);
     if (withServerDown) {
         // Which server, and why; the servers after it are verified all the same.
-        QVERIFY2(r.out.contains(QStringLiteral("Server 1 cannot be reached: The server at 127.0.0.1:%1 refused the "
-                                               "connection.")
-                                    .arg(downPort)),
+        QVERIFY2(r.out.contains(
+                     QStringLiteral("Server 1 cannot be reached: The server at 127.0.0.1:%1 refused the "
+                                    "connection.")
+                         .arg(downPort)),
                  qPrintable(r.out));
         QVERIFY2(r.out.contains(QStringLiteral("Server 2, Read row 1: \"a Double\": OK")), qPrintable(r.out));
     }
