@@ -19,9 +19,10 @@ struct XmlLimits
 
     // Settings, parameter and updater files: a few kilobytes each.
     static XmlLimits smallFile() { return {}; }
-    // OPC_UA_Client.xml keeps every server and variable, enabled or not: room for some 25000
-    // variables, several times what the device can take.
-    static XmlLimits clientFile() { return {8 << 20, 32, 64, 100000, 600000}; }
+    // OPC_UA_Client.xml keeps every server and variable, enabled or not, and a scan may add more rows
+    // than the grids show: room for 64 servers with two lists of 4096 variables each (some 80 MB).
+    // Size and counts only cost linear time; depth and attributes per element stay tight.
+    static XmlLimits clientFile() { return {256 << 20, 32, 64, 2000000, 40000000}; }
 };
 
 // One pass over the bytes, building nothing: an empty text when they are within the limits, else

@@ -105,6 +105,11 @@ int main(int argc, char *argv[])
     OpcUaClientFile::write(servers, xml);
 
     OpcUaServerList loaded;
+    QString reason;
+    if (!OpcUaClientFile::read(xml, loaded, &reason)) {
+        std::fprintf(stderr, "the generated configuration does not load: %s\n", qPrintable(reason));
+        return 2;
+    }
     const Times load = median([&] { OpcUaClientFile::read(xml, loaded); });
 
     AreaMap::Result map;

@@ -121,6 +121,10 @@ int main(int argc, char *argv[])
 
     OpcUaServerList servers;
     const double load = median([&] { OpcUaClientFile::load(path, servers); });
+    if (servers.size() != kServers) {
+        std::fprintf(stderr, "the generated file did not load\n");
+        return 2;
+    }
 
     TFOPC_UA_Client_Access editor;
     const double show = median([&] {
