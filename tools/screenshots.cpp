@@ -387,7 +387,7 @@ void clientAccessStates(WindowSet &w)
     };
     shootScan(QStringLiteral("scan-waiting"), [](TFOPC_UA_Scan_Server &d) { return d.isScanning(); });
     shootScan(QStringLiteral("scan-progress"), [](TFOPC_UA_Scan_Server &d) {
-        return d.progressText().startsWith(QStringLiteral("Nodes browsed"));
+        return d.progressText().contains(QStringLiteral("120")); // the nodes browsed so far
     });
     shootScan(QStringLiteral("scan-results"),
               [](TFOPC_UA_Scan_Server &d) { return !d.isScanning() && d.gridModel()->dataRowCount() > 1; });
