@@ -3,6 +3,7 @@
 #include "areamap.h"
 #include "opcuaclientfile.h"
 #include "pargenfile.h"
+#include "pargenschema.h"
 #include "quotedtext.h"
 #include "textutil.h"
 
@@ -15,9 +16,11 @@ namespace {
 
 using namespace AreaMap;
 
+// Read variables fill the PLC's input data, sized by PROFINET_NB_OUT; write variables its output data.
 const char *sizeElement(Area area)
 {
-    return area == Area::Read ? "PROFINET_NB_OUT" : "PROFINET_NB_IN";
+    return parGenField(area == Area::Read ? ParGenField::PROFINET_NB_OUT : ParGenField::PROFINET_NB_IN)
+        .element;
 }
 const char *areaName(Area area)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pargenschema.h"
+
 #include "topc_ua_server.h"
 #include "variablerows.h"
 
@@ -21,8 +23,8 @@ enum class Area
 
 struct Sizes
 {
-    int read = 1438;  // PROFINET_NB_OUT
-    int write = 1438; // PROFINET_NB_IN
+    int read = parGenNumberFallback(ParGenField::PROFINET_NB_OUT, ParGenReader::Description);
+    int write = parGenNumberFallback(ParGenField::PROFINET_NB_IN, ParGenReader::Description);
     // The 8 bytes of PROFINET diagnosis data, inside the read area, when they are on.
     int diagnosisAddress = -1;
 };
