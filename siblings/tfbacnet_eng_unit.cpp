@@ -51,15 +51,10 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(QWidget *parent) : StepDialog("TFBACnet_Eng
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(8, 69, 8, 6);
     root->addWidget(m_grid, 1);
-    auto *bar = new QHBoxLayout;
-    m_ok = WindowLook::makeBarButton(this, "Btn_OK");
-    m_cancel = WindowLook::makeBarButton(this, "Btn_Cancel");
-    bar->addWidget(m_ok);
-    bar->addWidget(m_cancel);
-    bar->addStretch();
-    root->addLayout(bar);
+    const WindowLook::OkCancelBar bar = WindowLook::addOkCancelBar(this, root);
+    m_ok = bar.ok;
+    m_cancel = bar.cancel;
     connect(m_ok, &QPushButton::clicked, this, &TFBACnet_Eng_Unit::Btn_OKClick);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedClientSize(420, 460);
     Set_Lang();
 }

@@ -58,17 +58,12 @@ TFTopicTemplate::TFTopicTemplate(QWidget *parent) : StepDialog("TFTopicTemplate"
     body->setColumnStretch(0, 3);
     body->setColumnStretch(1, 2);
     root->addLayout(body, 1);
-    auto *bar = new QHBoxLayout;
-    m_ok = WindowLook::makeBarButton(this, "Btn_OK");
-    m_cancel = WindowLook::makeBarButton(this, "Btn_Cancel");
-    bar->addWidget(m_ok);
-    bar->addWidget(m_cancel);
-    bar->addStretch();
-    root->addLayout(bar);
+    const WindowLook::OkCancelBar bar = WindowLook::addOkCancelBar(this, root);
+    m_ok = bar.ok;
+    m_cancel = bar.cancel;
     connect(m_insert, &QPushButton::clicked, this, &TFTopicTemplate::Btn_InsertClick);
     connect(m_keywords, &QListWidget::itemDoubleClicked, this, &TFTopicTemplate::Btn_InsertClick);
     connect(m_ok, &QPushButton::clicked, this, &TFTopicTemplate::Btn_OKClick);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedClientSize(620, 330);
     Set_Lang();
 }

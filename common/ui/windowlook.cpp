@@ -3,6 +3,8 @@
 #include "appidentity.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -60,6 +62,18 @@ QPushButton *makeBarButton(QWidget *parent, const char *objectName, int width)
     button->setFixedSize(width, 30);
     button->setAutoDefault(false);
     return button;
+}
+
+OkCancelBar addOkCancelBar(QDialog *dialog, QBoxLayout *layout)
+{
+    OkCancelBar bar{makeBarButton(dialog, "Btn_OK"), makeBarButton(dialog, "Btn_Cancel")};
+    auto *row = new QHBoxLayout;
+    row->addWidget(bar.ok);
+    row->addWidget(bar.cancel);
+    row->addStretch();
+    layout->addLayout(row);
+    QObject::connect(bar.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return bar;
 }
 
 QToolButton *makePictureButton(QWidget *parent, const char *objectName, const QRect &geometry, int standardPixmap)

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QRect>
 
+class QBoxLayout;
+class QDialog;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -23,6 +25,14 @@ QLabel *makeLabel(QWidget *parent, const char *objectName, QPoint topLeft, bool 
 QPushButton *makeFlatButton(QWidget *parent, const char *objectName, const QRect &geometry);
 // A flat button of a window's bottom bar, laid out by the bar: a fixed size, never the default button.
 QPushButton *makeBarButton(QWidget *parent, const char *objectName, int width = 110);
+// The OK and Cancel buttons of a small dialog's bottom bar, added left-aligned to layout; Cancel
+// rejects the dialog, OK is left to the caller.
+struct OkCancelBar
+{
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+};
+OkCancelBar addOkCancelBar(QDialog *dialog, QBoxLayout *layout);
 // A flat picture button (the picture is a standard icon of the platform style).
 QToolButton *makePictureButton(QWidget *parent, const char *objectName, const QRect &geometry, int standardPixmap);
 
